@@ -1,0 +1,8 @@
+# Third-party libraries, all from Debian's packages.
+
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# Debian's JUCE ships without its bundled FLAC and Ogg Vorbis sources.
+pkg_check_modules(VARNIC_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+pkg_check_modules(VARNIC_FFTW REQUIRED IMPORTED_TARGET fftw3f)

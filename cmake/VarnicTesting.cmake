@@ -1,0 +1,17 @@
+# Helpers for the test programs: each links the plug-in's shared code and GoogleTest.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# varnic_add_test_program(NAME SOURCES <files...> [LABELS <labels...>])
+function(varnic_add_test_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+    target_link_libraries(${name} PRIVATE Varnic VarnicTestSupport GTest::gtest GTest::gmock)
+    # The plug-in's JUCE include paths are private to it.
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Varnic,INCLUDE_DIRECTORIES>)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "VARNIC_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endfunction()

@@ -1,0 +1,6 @@
+#include "WallClock.h"
+
+juce::int64 WallClock::millisecondsSinceEpoch() noexcept
+{
+    return juce::Time::currentTimeMillis();
+}

@@ -1,0 +1,262 @@
+#include "engine/VarnicAudioProcessor.h"
+#include "support/SettingsFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    void load (VarnicAudioProcessor& p, const juce::String& text)
+    {
+        const auto utf8 = text.toStdString();
+        p.setStateInformation (utf8.data(), (int) utf8.size());
+    }
+
+    juce::String textOf (const juce::MemoryBlock& block)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
+    }
+}
+
+TEST (PluginState, PreInstanceWritesOnlyRoleAndGroupInExactBytes)
+{
+    VarnicAudioProcessor p;
+    p.settings.group = 6;
+    p.settings.withAnalyzers = true;   // a post-only field a pre instance must not write
+
+    const auto block = SettingsFixtures::stateOf (p);
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                 "<Varnic>\r\n"
+                                 "  <ParameterForSerialization isPre=\"1\" group=\"6\"/>\r\n"
+                                 "</Varnic>\r\n";
+
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()), block.getSize()), expected);
+}
+
+TEST (PluginState, PostRoundTripKeepsEveryChangedField)
+{
+    VarnicAudioProcessor original;
+    SettingsFixtures::changeEverySavedField (original.settings);
+    original.settings.phaseInvert = true;
+    original.settings.speAnaOscilloParameter.translucent = false;
+
+    VarnicAudioProcessor restored;
+    const auto block = SettingsFixtures::stateOf (original);
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    SettingsFixtures::expectSameSavedFields (original.settings, restored.settings);
+    EXPECT_EQ (restored.measuredLatency.get(), 1234);
+    EXPECT_EQ (restored.smoothedLatency.get(), 1234);
+
+    // Unsaved fields keep their construction values.
+    EXPECT_FALSE (restored.settings.phaseInvert.get());
+    EXPECT_TRUE (restored.settings.speAnaOscilloParameter.translucent.get());
+    EXPECT_EQ (restored.settings.hammersteinParameter.sharedParameters.generatorParameters[0].chirpRepeatCount, 1);
+
+    // The post document starts with the attributes in their documented order.
+    EXPECT_TRUE (textOf (block).contains ("<ParameterForSerialization isPre=\"0\" group=\"5\" withAnalyzers=\"1\""));
+}
+
+TEST (PluginState, PreDocumentChangesOnlyRoleAndGroup)
+{
+    VarnicAudioProcessor post;
+    SettingsFixtures::changeEverySavedField (post.settings);
+    VarnicAudioProcessor reference;
+    SettingsFixtures::changeEverySavedField (reference.settings);
+
+    load (post, "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\" withAnalyzers=\"0\" usedLatency=\"9\"/></Varnic>");
+
+    EXPECT_TRUE (post.settings.isPre.get());
+    EXPECT_EQ (post.settings.group.get(), 2);
+    reference.settings.isPre = true;
+    reference.settings.group = 2;
+    SettingsFixtures::expectSameSavedFields (reference.settings, post.settings);
+}
+
+TEST (PluginState, MissingAttributesTakeLoadDefaultsAndMissingElementsKeepRecords)
+{
+    VarnicAudioProcessor p;
+    SettingsFixtures::changeEverySavedField (p.settings);
+    VarnicAudioProcessor reference;
+    SettingsFixtures::changeEverySavedField (reference.settings);
+
+    // Three mode records, two analysis-mode sets, one generator port, almost no attributes.
+    load (p, "<Varnic><ParameterForSerialization isPre=\"0\">"
+             "<SpeAnaOscilloParameter><ModeDependentParameter/><ModeDependentParameter/><ModeDependentParameter/></SpeAnaOscilloParameter>"
+             "<ParameterForSpecicAnalysisMode><ParameterSharedBetweenBeforeAndAfter><SignalGeneratorParameter/></ParameterSharedBetweenBeforeAndAfter></ParameterForSpecicAnalysisMode>"
+             "<ParameterForSpecicAnalysisMode/>"
+             "</ParameterForSerialization></Varnic>");
+
+    const auto& s = p.settings;
+    EXPECT_FALSE (s.isPre.get());
+    EXPECT_EQ (s.group.get(), 0);
+    EXPECT_FALSE (s.withAnalyzers.get());
+    EXPECT_EQ (s.bypassGain.get(), 1.0f);
+    EXPECT_EQ (s.outMixMode.get(), 1);
+    EXPECT_EQ (s.usedLatency.get(), 0);
+    EXPECT_TRUE (s.gainMatchTargetIsPost.get());
+    EXPECT_EQ (s.scalePercent.get(), 100);
+    EXPECT_EQ (s.speAnaOscilloParameter.chmode.get(), 1);
+    EXPECT_EQ (s.speAnaOscilloParameter.fftOrder.get(), 10);
+
+    // Load defaults differ from construction defaults: gains, axes and spans become 0.
+    const auto& m0 = s.speAnaOscilloParameter.modes[0];
+    EXPECT_EQ (m0.scopeYexg1.get(), 0.0f);
+    EXPECT_EQ (m0.yaxisA.get(), 0);
+    EXPECT_EQ (m0.scopeShowRangeSec.get(), 0.0);
+    EXPECT_FALSE (m0.showA.get());
+    EXPECT_TRUE (m0.spaHighlightEdge.get());
+    EXPECT_EQ (m0.spaAvgDeclRate.get(), -30.0f);
+
+    // Modes 3 and 4 had no element and keep their values.
+    for (int m : { 3, 4 })
+        EXPECT_EQ (s.speAnaOscilloParameter.modes[m].scopeYexg1.get(), reference.settings.speAnaOscilloParameter.modes[m].scopeYexg1.get());
+
+    // Set 0: port 1 loaded with defaults, port 2 untouched; set 1: element without child keeps its record.
+    const auto& port1 = s.modeParameterSets[0].sharedParameters.generatorParameters[0];
+    EXPECT_EQ (port1.sgType, 1);
+    EXPECT_EQ (port1.frequency, 1000.0);
+    EXPECT_EQ (port1.repeatIntervalSec, 6.0);
+    EXPECT_EQ (port1.filename[0], 0);
+    EXPECT_FALSE (s.modeParameterSets[0].sharedParameters.inputSwitchToSG);
+    EXPECT_EQ (s.modeParameterSets[0].sharedParameters.generatorParameters[1].getFilename(),
+               reference.settings.modeParameterSets[0].sharedParameters.generatorParameters[1].getFilename());
+    EXPECT_EQ (s.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency,
+               reference.settings.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency);
+    EXPECT_EQ (s.hammersteinParameter.maxHarmonics.get(), 7);
+}
+
+TEST (PluginState, ForeignOrBrokenDocumentsChangeNothing)
+{
+    const char* documents[] = {
+        "",
+        "not xml at all",
+        "<Other><ParameterForSerialization isPre=\"0\" group=\"3\"/></Other>",
+        "<varnic><ParameterForSerialization isPre=\"0\" group=\"3\"/></varnic>",
+        "<VarnicX><ParameterForSerialization isPre=\"0\" group=\"3\"/></VarnicX>",
+        "<Varnic><Something isPre=\"0\" group=\"3\"/></Varnic>",
+        "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\"",
+    };
+
+    for (auto* document : documents)
+    {
+        SCOPED_TRACE (document);
+        VarnicAudioProcessor p, reference;
+        SettingsFixtures::changeEverySavedField (p.settings);
+        SettingsFixtures::changeEverySavedField (reference.settings);
+        load (p, document);
+        SettingsFixtures::expectSameSavedFields (reference.settings, p.settings);
+    }
+
+    VarnicAudioProcessor p;
+    const unsigned char garbage[] = { 0xff, 0xfe, 0x00, 0x3c, 0x80, 0x81 };
+    p.setStateInformation (garbage, sizeof (garbage));
+    p.setStateInformation (nullptr, 0);
+    EXPECT_TRUE (p.settings.isPre.get());
+}
+
+TEST (PluginState, NamespacedRootIsAccepted)
+{
+    VarnicAudioProcessor p;
+    load (p, "<kolm:Varnic xmlns:kolm=\"urn:x\"><ParameterForSerialization isPre=\"0\" group=\"4\"/></kolm:Varnic>");
+    EXPECT_FALSE (p.settings.isPre.get());
+    EXPECT_EQ (p.settings.group.get(), 4);
+}
+
+TEST (PluginState, OutOfRangeValuesAreClampedOrRefused)
+{
+    struct Case { const char* attributes; std::function<void (const SandwichParameterForSerialization&)> check; };
+
+    const Case cases[] = {
+        { "group=\"8\"",                 [] (auto& s) { EXPECT_EQ (s.group.get(), 7); } },
+        { "group=\"-1\"",                [] (auto& s) { EXPECT_EQ (s.group.get(), 0); } },
+        { "group=\"99999999999999999999\"", [] (auto& s) { EXPECT_EQ (s.group.get(), 7); } },
+        { "group=\"-2147483648\"",       [] (auto& s) { EXPECT_EQ (s.group.get(), 0); } },
+        { "analysisMode=\"5\"",          [] (auto& s) { EXPECT_EQ (s.analysisMode.get(), 4); } },
+        { "analysisMode=\"-3\"",         [] (auto& s) { EXPECT_EQ (s.analysisMode.get(), 0); } },
+        { "scalePercent=\"130\"",        [] (auto& s) { EXPECT_EQ (s.scalePercent.get(), 125); } },
+        { "scalePercent=\"140\"",        [] (auto& s) { EXPECT_EQ (s.scalePercent.get(), 150); } },
+        { "scalePercent=\"5000\"",       [] (auto& s) { EXPECT_EQ (s.scalePercent.get(), 200); } },
+        { "scalePercent=\"0\"",          [] (auto& s) { EXPECT_EQ (s.scalePercent.get(), 100); } },
+        { "usedLatency=\"-5\"",          [] (auto& s) { EXPECT_EQ (s.usedLatency.get(), 0); } },
+        { "usedLatency=\"2000000000\"",  [] (auto& s) { EXPECT_EQ (s.usedLatency.get(), SandwichParameterForSerialization::maxUsedLatency); } },
+        { "usedRoughLatencyOffset=\"50000\"", [] (auto& s) { EXPECT_EQ (s.usedRoughLatencyOffset.get(), 44099); } },
+        { "bypassGain=\"nan\" passGain=\"1e999\"", [] (auto& s) { EXPECT_EQ (s.bypassGain.get(), 0.25f); EXPECT_EQ (s.passGain.get(), 3.0f); } },
+        { "passGain=\"1e300\"",          [] (auto& s) { EXPECT_EQ (s.passGain.get(), 3.0f); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        VarnicAudioProcessor p;
+        SettingsFixtures::changeEverySavedField (p.settings);
+        load (p, juce::String ("<Varnic><ParameterForSerialization isPre=\"0\" ") + c.attributes + "/></Varnic>");
+        c.check (p.settings);
+        SettingsFixtures::expectValid (p.settings);
+    }
+}
+
+TEST (PluginState, NestedRecordsAreClampedAndLongFileNamesCutAtCharacterBoundaries)
+{
+    // 1021 ASCII bytes, then two-byte characters: the cut must not split one.
+    const auto longName = juce::String::repeatedString ("a", 1021) + juce::String::fromUTF8 ("ééé");
+    const auto hugeName = juce::String::repeatedString (juce::String::fromUTF8 ("€"), 1400);
+
+    VarnicAudioProcessor p;
+    load (p, "<Varnic><ParameterForSerialization isPre=\"0\">"
+             "<SpeAnaOscilloParameter fftOrder=\"40\"/>"
+             "<ParameterForSpecicAnalysisMode><ParameterSharedBetweenBeforeAndAfter>"
+             "<SignalGeneratorParameter frequency=\"inf\" filename=\"" + longName + "\"/>"
+             "<SignalGeneratorParameter filename=\"" + hugeName + "\"/>"
+             "</ParameterSharedBetweenBeforeAndAfter></ParameterForSpecicAnalysisMode>"
+             "<ParameterForSpecicAnalysisMode/><ParameterForSpecicAnalysisMode/>"
+             "<ParameterForSpecicAnalysisMode maxHarmonics=\"0\"/>"
+             "</ParameterForSerialization></Varnic>");
+
+    const auto& ports = p.settings.modeParameterSets[0].sharedParameters.generatorParameters;
+    EXPECT_EQ (p.settings.speAnaOscilloParameter.fftOrder.get(), 15);
+    EXPECT_EQ (p.settings.hammersteinParameter.maxHarmonics.get(), 1);
+    EXPECT_EQ (ports[0].frequency, 1000.0);   // a non-finite number keeps the field's value
+    EXPECT_EQ (ports[0].getFilename(), juce::String::repeatedString ("a", 1021) + juce::String::fromUTF8 ("é"));
+    EXPECT_EQ (strlen (ports[1].filename), 1023u - 1023u % 3u);
+    EXPECT_EQ (ports[1].getFilename(), juce::String::repeatedString (juce::String::fromUTF8 ("€"), 341));
+    SettingsFixtures::expectValid (p.settings);
+}
+
+TEST (PluginState, MutatedDocumentsNeverCrashAndLeaveValidSettings)
+{
+    VarnicAudioProcessor source;
+    SettingsFixtures::changeEverySavedField (source.settings);
+    const auto original = textOf (SettingsFixtures::stateOf (source)).toStdString();
+    const std::string alphabet = "<>/=\"' 0123456789-.eE+naifxyz\xc3\xa9\xff";
+
+    juce::Random random (20261212);
+    VarnicAudioProcessor target;
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        auto text = original;
+        const auto edits = 1 + random.nextInt (8);
+
+        for (int e = 0; e < edits && ! text.empty(); ++e)
+        {
+            const auto at = (size_t) random.nextInt ((int) text.size());
+
+            switch (random.nextInt (4))
+            {
+                case 0:  text[at] = alphabet[(size_t) random.nextInt ((int) alphabet.size())]; break;
+                case 1:  text.erase (at, (size_t) random.nextInt (40)); break;
+                case 2:  text.insert (at, std::string ((size_t) random.nextInt (30), alphabet[(size_t) random.nextInt ((int) alphabet.size())])); break;
+                default: text.resize (at); break;
+            }
+        }
+
+        target.setStateInformation (text.data(), (int) text.size());
+        SettingsFixtures::expectValid (target.settings);
+
+        if (HasFailure())
+        {
+            ADD_FAILURE() << "document: " << text;
+            break;
+        }
+    }
+}

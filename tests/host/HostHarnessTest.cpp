@@ -1,0 +1,98 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::AudioBuffer<float> sine (int channels, int samples, float frequencyPerSample)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin ((float) i * frequencyPerSample + (float) c));
+        return buffer;
+    }
+}
+
+TEST (HostHarness, BundleDescribesOneEffectNamedVarnic)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded()) << HostedPlugin::getBundlePath();
+    EXPECT_EQ (host.getDescription().name, "Varnic");
+    EXPECT_EQ (host.getDescription().manufacturerName, "KOLM AUDIO");
+    EXPECT_FALSE (host.getDescription().isInstrument);
+}
+
+TEST (HostHarness, AcceptsEqualMonoOrStereoOnly)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto instance = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->releaseResources();   // a running VST3 processor is not asked about layouts
+
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] = {
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (HostHarness, TwoUnpairedInstancesPassAudioUnchanged)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+
+    for (auto layout : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        auto first = host.createInstance (layout, 44100.0, 256);
+        auto second = host.createInstance (layout, 44100.0, 256);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        const auto input = sine (layout.size(), 256, 0.05f);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            auto buffer = input;
+            first->processBlock (buffer, midi);
+            second->processBlock (buffer, midi);
+
+            for (int c = 0; c < layout.size(); ++c)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
+        }
+    }
+}
+
+TEST (HostHarness, StateWrittenByOneInstanceRestoresIntoAnother)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto first = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 512);
+    auto second = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 512);
+
+    const juce::String document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Varnic>\r\n"
+                                  "  <ParameterForSerialization isPre=\"1\" group=\"3\"/>\r\n</Varnic>\r\n";
+    HostedPlugin::setPluginState (*first, juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()));
+    EXPECT_EQ (HostedPlugin::getPluginState (*first).toString(), document);
+
+    // The host's own blob of the first instance, handed to the second as a DAW restores a session.
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_EQ (HostedPlugin::getPluginState (*second).toString(), document);
+}
