@@ -28,7 +28,7 @@ varnic_build() {
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do args+=("$1"); shift; done
     [ "${1:-}" = "--" ] && shift
     targets=("$@")
-    export CCACHE_SLOPPINESS=time_macros
+    export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$VARNIC_ROOT"
     cmake -S "$VARNIC_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" >/dev/null
     if [ ${#targets[@]} -gt 0 ]; then
         cmake --build "$dir" --target "${targets[@]}"
