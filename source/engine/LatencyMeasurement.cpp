@@ -1,0 +1,100 @@
+#include "LatencyMeasurement.h"
+
+LatencyMeasurement::LatencyMeasurement (LatencyEstimator& estimator, DelayLine<float>& line, ProcessorFields processorFields)
+    : latencyEstimator (estimator), delayLine (line), fields (processorFields)
+{
+    prepareToPlay();
+}
+
+void LatencyMeasurement::prepareToPlay()
+{
+    dump.prepareToPlay (latencyEstimator.getRingCapacity());
+}
+
+void LatencyMeasurement::start (double sampleRate) noexcept
+{
+    latencyEstimator.prepareForMeasurement ((float) sampleRate);
+    fields.measurementCountdown = (int) (sampleRate * measurementSeconds);
+    roughOffsetFixed = false;
+    measurementApplied = false;
+    roughOffsetFound = false;
+    samplesEstimatedInPhase = 0;
+}
+
+void LatencyMeasurement::process (const float* processed, const float* bypassed, int numSamples, double sampleRate) noexcept
+{
+    const auto countdown = fields.measurementCountdown.get();
+
+    if (countdown > 0)
+    {
+        const auto elapsed = (juce::int64) (sampleRate * measurementSeconds - countdown);
+
+        // Until the noise has reached both inputs the rings would only hold what came before.
+        if ((double) elapsed >= sampleRate * settleSeconds)
+        {
+            const auto [mostFrequentLag, smoothedLag] = estimate (processed, bypassed, numSamples);
+            fields.measuredLatency = mostFrequentLag;
+            fields.smoothedLatency = smoothedLag;
+
+            if ((double) elapsed >= sampleRate * coarseEndSeconds && ! roughOffsetFixed)
+                fixRoughOffset (mostFrequentLag, sampleRate);
+        }
+
+        fields.measurementCountdown = countdown - numSamples;
+        return;
+    }
+
+    const auto [mostFrequentLag, smoothedLag] = estimate (processed, bypassed, numSamples);
+    fields.smoothedLatency = smoothedLag;
+
+    if ((double) latencyEstimator.getAnalysedSamples() >= sampleRate)
+        fields.measuredLatency = mostFrequentLag;
+
+    if (! measurementApplied)
+        apply (mostFrequentLag, sampleRate);
+    else if ((double) latencyEstimator.getAnalysedSamples() > sampleRate * measurementSeconds)
+        latencyEstimator.reset();
+}
+
+std::pair<int, int> LatencyMeasurement::estimate (const float* processed, const float* bypassed, int numSamples) noexcept
+{
+    const auto estimatesBefore = latencyEstimator.getNumEstimates();
+    const auto result = latencyEstimator.process (processed, bypassed, numSamples);
+
+    if (latencyEstimator.getNumEstimates() > estimatesBefore)
+        samplesEstimatedInPhase += numSamples;
+
+    return result;
+}
+
+void LatencyMeasurement::fixRoughOffset (int coarseLag, double sampleRate) noexcept
+{
+    roughOffsetFixed = true;
+
+    roughOffsetFound = (double) samplesEstimatedInPhase >= sampleRate * (coarseEndSeconds - settleSeconds) * minimumSignalShare;
+    samplesEstimatedInPhase = 0;
+
+    if (roughOffsetFound)
+        fields.usedRoughLatencyOffset = coarseLag;
+
+    // Without a coarse lag the fine search goes back to where it was before.
+    latencyEstimator.restart (fields.usedRoughLatencyOffset.get());
+}
+
+void LatencyMeasurement::apply (int lag, double sampleRate) noexcept
+{
+    measurementApplied = true;
+
+    const auto enoughSignal = roughOffsetFound
+                           && (double) samplesEstimatedInPhase >= sampleRate * (measurementSeconds - coarseEndSeconds) * minimumSignalShare;
+
+    // A lag longer than the delay line holds is refused like a typed one.
+    if (enoughSignal && delayLine.setDelay (std::max (lag, 0)))
+        fields.usedLatency = lag;
+}
+
+bool LatencyMeasurement::captureDump() noexcept
+{
+    return dump.capture (latencyEstimator.getRingProcessed(), latencyEstimator.getRingBypassed(),
+                         latencyEstimator.getRingLength());
+}
