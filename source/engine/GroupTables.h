@@ -28,8 +28,8 @@ public:
     std::atomic<juce::int32> groupCommandWords[numGroups] {};
     std::atomic<juce::int32> groupInputSwitch[numGroups] {};
     SharedRecordSlot<ParameterSharedBetweenBeforeAndAfter> groupSharedParameters[numGroups];
-    AudioFifoBuffer groupFifos[numGroups] { AudioFifoBuffer (2), AudioFifoBuffer (2), AudioFifoBuffer (2), AudioFifoBuffer (2),
-                                            AudioFifoBuffer (2), AudioFifoBuffer (2), AudioFifoBuffer (2), AudioFifoBuffer (2) };
+    AudioFifoBuffer groupFifos[numGroups] { AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true),
+                                            AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true) };
 
 private:
     GroupTables() = default;

@@ -52,6 +52,26 @@ juce::String VarnicAudioProcessor::getProductFolder (const juce::String& product
 }
 
 //==============================================================================
+namespace
+{
+    // Summed in double precision over four interleaved partial sums, which keeps the
+    // additions independent of each other.
+    float rootMeanSquare (const float* samples, int numSamples) noexcept
+    {
+        double sums[4] = {};
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += (double) samples[i + k] * (double) samples[i + k];
+
+        for (; i < numSamples; ++i)
+            sums[0] += (double) samples[i] * (double) samples[i];
+
+        return (float) std::sqrt ((sums[0] + sums[1] + sums[2] + sums[3]) / numSamples);
+    }
+}
+
 void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
@@ -92,19 +112,8 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
     const auto numSamples = buffer.getNumSamples();
 
-    if (numChannels == 0 || numSamples == 0 || buffer.hasBeenCleared())
-    {
-        inputLevel = 0.0f;
-    }
-    else
-    {
-        double sum = 0.0;
-
-        for (auto* sample = buffer.getReadPointer (0); sample != buffer.getReadPointer (0) + numSamples; ++sample)
-            sum += (double) *sample * (double) *sample;
-
-        inputLevel = (float) std::sqrt (sum / numSamples);
-    }
+    inputLevel = numChannels == 0 || numSamples == 0 || buffer.hasBeenCleared()
+                     ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {

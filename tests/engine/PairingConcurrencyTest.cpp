@@ -45,7 +45,7 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
 
     std::atomic<bool> stop { false };
     std::atomic<int> preBlocks { 0 }, postBlocks { 0 }, framesSeen { 0 };
-    std::atomic<bool> broken { false };
+    std::atomic<bool> tornRecord { false }, brokenFrames { false };
 
     std::thread preThread ([&]
     {
@@ -64,7 +64,7 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
             pair.pre.processBlock (block, midi);
 
             if (! isConsistent (pair.pre.settings.modeParameterSets[0].sharedParameters))
-                broken = true;
+                tornRecord = true;
 
             ++preBlocks;
             std::this_thread::yield();
@@ -89,7 +89,10 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
                     continue;   // a block the queue could not supply
 
                 if (frame[3] != -frame[2] || frame[2] <= last)
-                    broken = true;
+                {
+                    if (! brokenFrames.exchange (true))
+                        ADD_FAILURE() << "frame " << frame[2] << ", " << frame[3] << " after " << last;
+                }
 
                 last = frame[2];
                 ++framesSeen;
@@ -103,7 +106,12 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
     ParameterSharedBetweenBeforeAndAfter record;
     auto& tables = GroupTables::getInstance();
 
-    for (int k = 1; k <= 400; ++k)
+    // At least 400 records, and until enough audio has crossed however loaded the
+    // machine is, within a bound.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto enoughTraffic = [&] { return preBlocks > 200 && postBlocks > 200 && framesSeen > 20000; };
+
+    for (int k = 1; k <= 400 || (! enoughTraffic() && juce::Time::getMillisecondCounter() < deadline); ++k)
     {
         fillRecord (record, k);
         tables.groupSharedParameters[3].write (record);
@@ -120,9 +128,8 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
     preThread.join();
     postThread.join();
 
-    EXPECT_FALSE (broken.load());
-    EXPECT_GT (framesSeen.load(), 10000);
-    EXPECT_GT (preBlocks.load(), 100);
-    EXPECT_GT (postBlocks.load(), 100);
+    EXPECT_FALSE (tornRecord.load());
+    EXPECT_FALSE (brokenFrames.load());
+    EXPECT_TRUE (enoughTraffic());
     EXPECT_EQ (pair.pre.connection.getState(), connectionConnected);
 }
