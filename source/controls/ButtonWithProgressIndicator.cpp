@@ -20,6 +20,8 @@ ButtonWithProgressIndicator::~ButtonWithProgressIndicator()
 void ButtonWithProgressIndicator::progressChanged (double progress)
 {
     lookAndFeel.markers = { progress };
+
+    // Exactly 0 and 1 are the measurement's start and end.
     setButtonText (progress == 0.0 || progress == 1.0 ? idleText : busyText);
     repaint();
 }

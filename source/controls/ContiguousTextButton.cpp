@@ -14,14 +14,14 @@ void ContiguousTextButton::drawCell (int state, bool enabled, bool mouseOver, bo
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cellShape);
 
-    auto& lookAndFeel = getLookAndFeel();
-    const auto offColour = lookAndFeel.findColour (juce::TextButton::buttonColourId);
+    auto& lf = getLookAndFeel();
+    const auto offColour = lf.findColour (juce::TextButton::buttonColourId);
     auto fill = offColour;
 
     if (enabled)
     {
         if (clickTogglesState && state == 1)
-            fill = lookAndFeel.findColour (juce::TextButton::buttonOnColourId);
+            fill = lf.findColour (juce::TextButton::buttonOnColourId);
 
         if (mouseOver)
             fill = fill.brighter (0.1f);
@@ -31,7 +31,7 @@ void ContiguousTextButton::drawCell (int state, bool enabled, bool mouseOver, bo
     g.fillPath (cellShape);
 
     fontProbe.setSize ((int) cellBounds.getWidth(), (int) cellBounds.getHeight());
-    g.setFont (lookAndFeel.getTextButtonFont (fontProbe, fontProbe.getHeight()));
+    g.setFont (lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
     g.setColour (enabled ? juce::Colours::white : offColour.brighter (0.4f));
     g.drawText (texts[indexOf (col, row)], cellBounds, juce::Justification::centred, true);
 }

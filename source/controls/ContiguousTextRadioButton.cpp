@@ -18,13 +18,13 @@ void ContiguousTextRadioButton::drawCell (int state, bool enabled, bool, bool, i
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cellShape);
 
-    auto& lookAndFeel = getLookAndFeel();
-    g.setColour (lookAndFeel.findColour (state == 0 ? juce::TextButton::buttonColourId
+    auto& lf = getLookAndFeel();
+    g.setColour (lf.findColour (state == 0 ? juce::TextButton::buttonColourId
                                                     : juce::TextButton::buttonOnColourId));
     g.fillPath (cellShape);
 
     fontProbe.setSize ((int) cellBounds.getWidth(), (int) cellBounds.getHeight());
-    g.setFont (lookAndFeel.getTextButtonFont (fontProbe, fontProbe.getHeight()));
+    g.setFont (lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
     g.setColour (juce::Colours::white);
     g.drawText (texts[indexOf (col, row)], cellBounds, juce::Justification::centred, true);
 }

@@ -26,11 +26,12 @@ SVGButton::SVGButton (const juce::String& name, const void* pathData, int pathDa
       outlineColour (outline),
       imageColour (image)
 {
-    const auto normalImage = makeImage (pathData, pathDataSize, imageColour);
-    const auto onImage = onPathData != nullptr ? makeImage (onPathData, onPathDataSize, imageColour)
-                                               : makeImage (pathData, pathDataSize, svgButtonOnColour);
+    // The button keeps copies of the images.
+    const auto normal = makeImage (pathData, pathDataSize, imageColour);
+    const auto on = onPathData != nullptr ? makeImage (onPathData, onPathDataSize, imageColour)
+                                          : makeImage (pathData, pathDataSize, svgButtonOnColour);
 
-    setImages (normalImage.get(), nullptr, nullptr, nullptr, onImage.get());
+    setImages (normal.get(), nullptr, nullptr, nullptr, on.get());
     setEdgeIndent (4);
     repaint();
     resized();

@@ -9,6 +9,9 @@
 
 TEST (LookAndFeelLifetime, TheAssertionLogSeesALookAndFeelDeletedWhileInUse)
 {
+    if (! JuceAssertionLog::assertionsAreReported)
+        GTEST_SKIP() << "JUCE reports failed assertions in debug builds only";
+
     JuceAssertionLog assertions;
     juce::Component component;
     {
@@ -21,6 +24,9 @@ TEST (LookAndFeelLifetime, TheAssertionLogSeesALookAndFeelDeletedWhileInUse)
 
 TEST (LookAndFeelLifetime, ControlsWithTheirOwnLookAndFeelReleaseItInEveryDestructionOrder)
 {
+    if (! JuceAssertionLog::assertionsAreReported)
+        GTEST_SKIP() << "JUCE reports failed assertions in debug builds only";
+
     // The orders an editor can produce: its controls deleted before or after the
     // look-and-feel it installs on itself, directly or as children still attached.
     enum class Order { controlFirst, editorLookAndFeelFirst, controlStillAChildWhenEditorDies };

@@ -229,6 +229,9 @@ TEST (RotarySliderTypeA, FrameOnlyWhenAsked)
 
 TEST (RotarySliderTypeA, ReleasesItsLookAndFeelInsideAnEditorInAnyOrder)
 {
+    if (! JuceAssertionLog::assertionsAreReported)
+        GTEST_SKIP() << "JUCE reports failed assertions in debug builds only";
+
     for (bool knobFirst : { true, false })
     {
         JuceAssertionLog assertions;

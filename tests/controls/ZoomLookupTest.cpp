@@ -85,5 +85,6 @@ TEST (ZoomLookup, NeverWalksTheTreeOffTheMessageThread)
 
     EXPECT_EQ (found, nullptr);
     EXPECT_EQ (percent, 100);
-    EXPECT_EQ (assertions.getFailuresIn ("ZoomLookup.cpp").size(), 2);
+    if (JuceAssertionLog::assertionsAreReported)
+        EXPECT_EQ (assertions.getFailuresIn ("ZoomLookup.cpp").size(), 2);
 }

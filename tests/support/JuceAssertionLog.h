@@ -17,6 +17,13 @@ public:
     JuceAssertionLog();
     ~JuceAssertionLog();
 
+    /** Only builds with JUCE's debug checks report failed assertions. */
+   #if JUCE_DEBUG || JUCE_LOG_ASSERTIONS
+    static constexpr bool assertionsAreReported = true;
+   #else
+    static constexpr bool assertionsAreReported = false;
+   #endif
+
     /** The failed assertions so far, each as "file:line". */
     juce::StringArray getFailures() const;
 
