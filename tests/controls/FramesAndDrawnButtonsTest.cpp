@@ -81,11 +81,32 @@ TEST (FancyFrame, TitleFontFollowsTheZoomAndLongTitlesEndInAnEllipsis)
         EXPECT_GT (ink.getHeight(), 9 * percent / 100 / 3);   // capital letters of a 9 x zoom font
     }
 
-    FancyFrame frame (juce::String::repeatedString ("W", 200));
-    frame.setBounds (0, 0, 60, 40);
-    const auto ink = ComponentSnapshot (frame).boundsOf (ComponentSnapshot::near (juce::Colours::black, 60));
-    EXPECT_LE (ink.getRight(), 60);
-    EXPECT_GE (ink.getX(), 0);
+    // Too long for the bar: it ends in an ellipsis, whose dots sit low, where a cut-off
+    // capital would reach the full height of the text.
+    CommonBarModelComponent editor (200);
+    FancyFrame frame (juce::String::repeatedString ("W", 40));
+    editor.addAndMakeVisible (frame);
+    frame.setBounds (0, 0, 120, 60);
+
+    const ComponentSnapshot snapshot (frame);
+    snapshot.saveForReview ("FancyFrameLongTitle");
+    const auto isInk = ComponentSnapshot::near (juce::Colours::black, 60);
+    const auto ink = snapshot.boundsOf (isInk);
+    ASSERT_FALSE (ink.isEmpty());
+
+    int lastColumnsTop = ink.getBottom(), lastColumnsBottom = ink.getY();
+
+    for (int y = ink.getY(); y < ink.getBottom(); ++y)
+    {
+        if (snapshot.count ({ ink.getRight() - 4, y, 4, 1 }, isInk) > 0)
+        {
+            lastColumnsTop = juce::jmin (lastColumnsTop, y);
+            lastColumnsBottom = juce::jmax (lastColumnsBottom, y + 1);
+        }
+    }
+
+    EXPECT_LT (lastColumnsBottom - lastColumnsTop, ink.getHeight() / 2);
+    EXPECT_GE (lastColumnsTop, ink.getCentreY());
 }
 
 namespace

@@ -82,12 +82,13 @@ TEST (HoverControls, WithoutACallbackTheControlStillHandlesTheMouse)
 TEST (SlideToggleButton, TrackKnobAndTextArea)
 {
     // 60 x 20: knob diameter 17 at (50, 10) when on and (10, 10) when off.
-    struct Case { bool on; juce::Colour track; float knobCentreX; juce::Point<float> trackSpot; };
+    // The text area is (15, 0, 25, 20) when on and (20, 0, 25, 20) when off.
+    struct Case { bool on; juce::Colour track; float knobCentreX; juce::Point<float> trackSpot; int textX; };
 
     const Case cases[] =
     {
-        { true,  juce::Colour (SlideToggleButton::onTrackColour),  50.0f, { 5.0f, 10.0f } },
-        { false, juce::Colour (SlideToggleButton::offTrackColour), 10.0f, { 55.0f, 10.0f } },
+        { true,  juce::Colour (SlideToggleButton::onTrackColour),  50.0f, { 5.0f, 10.0f },  15 },
+        { false, juce::Colour (SlideToggleButton::offTrackColour), 10.0f, { 55.0f, 10.0f }, 20 },
     };
 
     for (const auto& c : cases)
@@ -111,6 +112,14 @@ TEST (SlideToggleButton, TrackKnobAndTextArea)
         EXPECT_NEAR (knobRow, 17, 1);
         EXPECT_NEAR (knobColumn, 17, 1);
         EXPECT_TRUE (ComponentSnapshot::matches (snapshot.getPixel (c.knobCentreX, 10.0f), juce::Colours::white));
+
+        // Beside the knob, light pixels only inside the text area (glyph edges may spill over by a pixel).
+        const auto light = [] (juce::Colour p) { return p.getAlpha() > 128 && p.getSaturation() < 0.3f && p.getBrightness() > 0.6f; };
+        const auto textArea = juce::Rectangle<int> (c.textX, 0, 25, 20);
+        const auto besideKnob = juce::Rectangle<int> (0, 0, 60, 20).withTrimmedLeft (c.on ? 0 : 20)
+                                                                   .withTrimmedRight (c.on ? 20 : 0);
+        EXPECT_GT (snapshot.count (textArea, light), 10);
+        EXPECT_EQ (snapshot.count (besideKnob, light) - snapshot.count (textArea.expanded (1, 0), light), 0);
 
         // The track's rounded ends leave the corners empty.
         EXPECT_EQ (snapshot.getPixel (0, 0).getAlpha(), 0);

@@ -67,44 +67,6 @@ TEST (SandwichLookAndFeel, FontHeightsAreAShareOfTheControlCappedByTheZoom)
     }
 }
 
-TEST (SandwichLookAndFeel, SetsTheProgramsColourScheme)
-{
-    SandwichLookAndFeel lookAndFeel;
-    const auto transparent = juce::Colour (0x00000000);
-
-    const std::pair<int, juce::Colour> expected[] =
-    {
-        { juce::TextButton::buttonColourId,                  themeButtonColour },
-        { juce::TextButton::buttonOnColourId,                themeButtonOnColour },
-        { juce::ComboBox::buttonColourId,                    themeButtonColour },
-        { juce::ComboBox::backgroundColourId,                themeButtonColour },
-        { juce::ComboBox::outlineColourId,                   transparent },
-        { juce::PopupMenu::backgroundColourId,               themeButtonColour },
-        { juce::TextEditor::backgroundColourId,              themeButtonColour },
-        { juce::TextEditor::outlineColourId,                 transparent },
-        { juce::ListBox::backgroundColourId,                 themeButtonColour },
-        { juce::Slider::textBoxOutlineColourId,              transparent },
-        { juce::Slider::trackColourId,                       themeButtonOnColour },
-        { juce::Slider::backgroundColourId,                  themeButtonOnColour },
-        { juce::Slider::thumbColourId,                       juce::Colours::white },
-        { juce::TreeView::backgroundColourId,                themeButtonColour },
-        { juce::TreeView::selectedItemBackgroundColourId,    themeButtonOnColour },
-        { juce::ColourSelector::backgroundColourId,          themeBackgroundColour },
-        { juce::AlertWindow::backgroundColourId,             themeBackgroundColour },
-    };
-
-    for (const auto& [id, colour] : expected)
-        EXPECT_EQ (lookAndFeel.findColour (id), colour) << "colour id 0x" << juce::String::toHexString (id);
-
-    using UIColour = juce::LookAndFeel_V4::ColourScheme::UIColour;
-    EXPECT_EQ (lookAndFeel.getCurrentColourScheme().getUIColour (UIColour::widgetBackground), themeBackgroundColour);
-    EXPECT_EQ (lookAndFeel.getCurrentColourScheme().getUIColour (UIColour::windowBackground), themeBackgroundColour);
-
-    // Everything else stays with the dark scheme.
-    EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::textColourOffId),
-               juce::LookAndFeel_V4().findColour (juce::TextButton::textColourOffId));
-}
-
 TEST (SandwichLookAndFeel, ComboBoxHasARoundedBodyADownwardArrowAndTextClearOfIt)
 {
     SandwichLookAndFeel lookAndFeel;

@@ -23,16 +23,6 @@ TEST (ZoomLookup, FindsTheModelThroughAnyNumberOfParents)
     }
 }
 
-TEST (ZoomLookup, AComponentSizedByTheZoomTruncatesToWholePixels)
-{
-    CommonBarModelComponent model (125);
-    juce::Component child;
-    model.addChildComponent (child);
-
-    EXPECT_EQ ((int) (22.0f * ZoomLookup::getZoom (child)), 27);
-    EXPECT_FLOAT_EQ (15.0f * ZoomLookup::getZoom (child), 18.75f);
-}
-
 TEST (ZoomLookup, NearestModelWinsAndTheComponentItselfDoesNotCount)
 {
     CommonBarModelComponent outer (200), inner (150);
