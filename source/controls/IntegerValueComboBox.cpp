@@ -1,6 +1,6 @@
 #include "IntegerValueComboBox.h"
 
-#include "IntegerText.h"
+#include "engine/IntegerText.h"
 
 IntegerValueComboBox::IntegerValueComboBox (const juce::String& prefix, const juce::String& suffix)
 {

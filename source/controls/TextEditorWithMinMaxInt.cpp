@@ -1,6 +1,6 @@
 #include "TextEditorWithMinMaxInt.h"
 
-#include "IntegerText.h"
+#include "engine/IntegerText.h"
 
 TextEditorWithMinMaxInt::TextEditorWithMinMaxInt (int minimum, int maximum, int initialValue,
                                                   const juce::String& prefixText, const juce::String& suffixText)

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** Reading a number that the user typed. */
+/** Reading an integer from text that comes from a user or a stored state. */
 struct IntegerText
 {
     /** The decimal integer at the start of the text: leading white space and a sign are
