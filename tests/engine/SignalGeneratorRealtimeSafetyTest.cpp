@@ -1,6 +1,7 @@
 #include "engine/SignalGenerator.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioFileFixtures.h"
+#include "support/ProcessorPair.h"
 
 #include <gtest/gtest.h>
 
@@ -25,53 +26,46 @@ TEST (AllocationCounter, CountsTheAllocationsOfItsOwnThread)
     }
 }
 
-TEST (SignalGeneratorRealtimeSafety, BlocksAllocateNothingWhileFilesLoad)
+TEST (SignalGeneratorRealtimeSafety, PreBlocksAllocateNothingWhileFilesLoad)
 {
-    constexpr double fs = 48000.0;
-    const auto longFile = AudioFileFixtures::write ("long.wav", fs, 2, 480000, 32, [] (int n, int) { return n % 100 == 0 ? 0.5f : 0.0f; });
-    const auto shortFile = AudioFileFixtures::write ("short.flac", 44100.0, 1, 4410, 16, [] (int, int) { return 0.25f; });
+    const auto first = AudioFileFixtures::write ("first.wav", 44100.0, 2, 441000, 32, [] (int n, int) { return (float) (n % 50) / 100.0f; });
+    const auto second = AudioFileFixtures::write ("second.ogg", 48000.0, 1, 48000, 16, [] (int n, int) { return n % 2 == 0 ? 0.3f : -0.3f; });
 
-    SignalGeneratorParameter record, noiseRecord;
-    SignalGenerator port1 (record), port2 (noiseRecord);
-    port1.prepareToPlay (fs);
-    port2.prepareToPlay (fs);
-
-    // Records as the pre instance receives them, made before counting: they hold text.
-    SignalGeneratorParameter choices[3];
-    const juce::String paths[] = { longFile.getFullPathName(), shortFile.getFullPathName(), longFile.getFullPathName() + ".missing" };
-
-    for (int i = 0; i < 3; ++i)
-    {
-        choices[i].sgType = signalTypeFile;
-        choices[i].repeatIntervalSec = 1.0;
-        choices[i].setFilename (paths[i]);
-    }
-
-    noiseRecord.sgType = signalTypeWhiteNoise;
-    port2.restart();
+    ProcessorPair pair (4, 48000.0, 512, 2);
+    auto& published = pair.post.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+    published.inputSwitchToSG = true;
+    published.generatorParameters[0].sgType = signalTypeFile;
+    pair.connect();
 
     juce::AudioBuffer<float> block (2, 512);
-    int blocksWithSound = 0;   // of port 1: files did arrive while counting
+    juce::MidiBuffer midi;
+    long allocations = 0;
+    int blocksWithSound[3] = {};   // the files did arrive while counting
 
-    AllocationCounter counter;
+    // Two files, then one that is missing, which silences Port 1 at once.
+    const juce::File files[] = { first, second, first.getSiblingFile ("missing.wav") };
 
-    for (const auto& choice : choices)
+    for (int f = 0; f < 3; ++f)
     {
-        port1.reconfigure (choice);
-        record = choice;
-        port1.restart();
+        const auto& file = files[f];
 
-        // Blocks run on while the loader thread decodes, delivers and frees.
-        for (int i = 0; i < 100; ++i)
+        // The post side publishes (not counted: that is the message thread's work).
+        published.generatorParameters[0].setFilename (file.getFullPathName());
+        pair.post.connectionStatusChanged (connectionConnected);
+
+        for (int i = 0; i < 150; ++i)
         {
             block.clear();
-            port1.generate (block, false);
-            blocksWithSound += block.getMagnitude (0, 0, 512) > 0.0f;
-            port2.generate (block, true);
+            AllocationCounter counter;
+            pair.pre.processBlock (block, midi);
+            allocations += counter.getCount();
+            blocksWithSound[f] += block.getMagnitude (0, 0, 512) > 0.0f;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     }
 
-    EXPECT_EQ (counter.getCount(), 0);
-    EXPECT_GT (blocksWithSound, 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_GT (blocksWithSound[0], 0);
+    EXPECT_GT (blocksWithSound[1], 0);
+    EXPECT_EQ (blocksWithSound[2], 0);
 }

@@ -14,20 +14,26 @@
 
 namespace
 {
-    thread_local int countingDepth = 0;
+    thread_local int countersOpen = 0;
     thread_local long allocations = 0;
 
     void noteAllocation() noexcept
     {
-        if (countingDepth > 0)
+        if (countersOpen > 0)
             ++allocations;
     }
+
+    // The malloc hook sees these too; the flag keeps one operator new from counting twice.
+    thread_local bool insideOperatorNew = false;
 
     void* allocate (std::size_t size)
     {
         noteAllocation();
+        insideOperatorNew = true;
+        auto* p = std::malloc (size == 0 ? 1 : size);
+        insideOperatorNew = false;
 
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
+        if (p != nullptr)
             return p;
 
         throw std::bad_alloc();
@@ -37,8 +43,11 @@ namespace
     {
         noteAllocation();
         const auto a = static_cast<std::size_t> (alignment);
+        insideOperatorNew = true;
+        auto* p = std::aligned_alloc (a, (size + a - 1) / a * a);
+        insideOperatorNew = false;
 
-        if (auto* p = std::aligned_alloc (a, (size + a - 1) / a * a))
+        if (p != nullptr)
             return p;
 
         throw std::bad_alloc();
@@ -46,16 +55,24 @@ namespace
 
    #if VARNIC_COUNT_MALLOC
     // Sees every allocation the sanitizer's allocator makes, malloc included.
-    void mallocHook (const volatile void*, std::size_t) { noteAllocation(); }
+    void mallocHook (const volatile void*, std::size_t)
+    {
+        if (! insideOperatorNew)
+            noteAllocation();
+    }
     void freeHook (const volatile void*) {}
 
     const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (mallocHook, freeHook) != 0;
    #endif
 }
 
-AllocationCounter::AllocationCounter() noexcept : countAtStart (allocations)  { ++countingDepth; }
-AllocationCounter::~AllocationCounter() noexcept                              { --countingDepth; }
-long AllocationCounter::getCount() const noexcept                            { return allocations - countAtStart; }
+AllocationCounter::AllocationCounter() noexcept : countAtStart (allocations)  { ++countersOpen; }
+AllocationCounter::~AllocationCounter() noexcept                              { --countersOpen; }
+
+long AllocationCounter::getCount() const noexcept
+{
+    return allocations - countAtStart;
+}
 
 bool AllocationCounter::countsMalloc() noexcept
 {

@@ -4,7 +4,8 @@
 
     Only a program that links AllocationCounter.cpp counts: that file replaces the global
     operator new and, under AddressSanitizer, also hooks malloc, so that buffers which
-    JUCE takes from malloc are counted too. Other threads are never counted.
+    JUCE takes from malloc (audio buffers, streams) are counted too. Other threads are
+    never counted.
 */
 class AllocationCounter
 {
@@ -14,7 +15,7 @@ public:
 
     long getCount() const noexcept;
 
-    /** True when malloc and calloc are counted as well as operator new. */
+    /** True when malloc and calloc can be counted as well as operator new. */
     static bool countsMalloc() noexcept;
 
 private:
