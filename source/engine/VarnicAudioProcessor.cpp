@@ -87,6 +87,9 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     bypassDetector->setSampleRate (preparedSampleRate);
     bypassDetector->setBlockSize (samplesPerBlock);
+
+    for (auto& generator : signalGenerators)
+        generator.prepareToPlay (preparedSampleRate);
 }
 
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -160,16 +163,38 @@ void VarnicAudioProcessor::takeGroupCommand (int group) noexcept
             return;
         }
 
+        // Each generator compares the published port with the one it plays before that
+        // is replaced: a new file is asked for, a new type restarts its counters.
+        for (int port = 0; port < 2; ++port)
+            signalGenerators[port].reconfigure (receivedSharedParameters.generatorParameters[port]);
+
         setZero = receivedSharedParameters;
     }
 
     if ((word & inputSwitchChanged) != 0)
         setZero.inputSwitchToSG = tables.groupInputSwitch[group].load() == 1;
+
+    // A word with both leaves the generators stopped.
+    if ((word & restartGenerators) != 0)
+        for (auto& generator : signalGenerators)
+            generator.restart();
+
+    if ((word & stopGenerators) != 0)
+        for (auto& generator : signalGenerators)
+            generator.stop();
 }
 
 void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
 {
     takeGroupCommand (group);
+
+    if (settings.getModeParameters (analysisModeSpectrum).sharedParameters.inputSwitchToSG)
+    {
+        juce::AudioBuffer<float> part (block, numChannels, numSamples);   // refers to the block, allocates nothing
+        signalGenerators[0].generate (part, false);
+        signalGenerators[1].generate (part, true);
+    }
+
     GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
 }
 

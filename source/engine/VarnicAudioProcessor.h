@@ -9,6 +9,7 @@
 #include "LevelMatcher.h"
 #include "ProcessLog.h"
 #include "SandwichParameterForSerialization.h"
+#include "SignalGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -111,6 +112,11 @@ private:
     DelayLine<float> delayLine { 2 };
     juce::int32 pendingCommand = 0;         // pre: command bits not yet carried out
     ParameterSharedBetweenBeforeAndAfter receivedSharedParameters;
+
+    // The pre instance's test signals, playing parameter set 0's two ports: Port 1 replaces
+    // the block, Port 2 is added. Declared after the log, so they go before it does.
+    SignalGenerator signalGenerators[2] { SignalGenerator (settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[0]),
+                                          SignalGenerator (settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[1]) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnicAudioProcessor)
 };

@@ -73,6 +73,7 @@ TEST (PostOutput, ChannelModeOutputSwitchPhaseAndMute)
         s.phaseInvert = c.phaseInvert;
         s.muteOut = c.mute;
         s.analysisMode = c.analysisMode;
+        s.getModeParameters (c.analysisMode).sharedParameters.inputSwitchToSG = false;   // the pre passes its input on
         pair.connect();
         pair.post.feedIn.restartRequest = false;
         pair.post.feedIn.position = 1u << 30;

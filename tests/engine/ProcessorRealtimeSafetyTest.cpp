@@ -1,41 +1,7 @@
+#include "support/AllocationCounter.h"
 #include "support/ProcessorPair.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-// Every allocation of this test program passes through here; while a thread counts,
-// its allocations are tallied.
-namespace
-{
-    thread_local bool countingThisThread = false;
-    thread_local int allocationsCounted = 0;
-
-    struct ScopedAllocationCount
-    {
-        ScopedAllocationCount()  { allocationsCounted = 0; countingThisThread = true; }
-        ~ScopedAllocationCount() { countingThisThread = false; }
-        int count() const        { return allocationsCounted; }
-    };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countingThisThread)
-        ++allocationsCounted;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)                 { return operator new (size); }
-void operator delete (void* p) noexcept                 { std::free (p); }
-void operator delete[] (void* p) noexcept               { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept    { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept  { std::free (p); }
 
 TEST (ProcessorRealtimeSafety, NoAllocationInAnyBlockOfEitherRole)
 {
@@ -58,16 +24,16 @@ TEST (ProcessorRealtimeSafety, NoAllocationInAnyBlockOfEitherRole)
 
             for (auto* processor : { &pair.pre, &pair.post })
             {
-                ScopedAllocationCount counter;
+                AllocationCounter counter;
                 processor->processBlock (block, midi);
-                EXPECT_EQ (counter.count(), 0) << (processor == &pair.pre ? "pre" : "post") << ", block of " << size;
+                EXPECT_EQ (counter.getCount(), 0) << (processor == &pair.pre ? "pre" : "post") << ", block of " << size;
             }
         }
 
-        ScopedAllocationCount counter;
         juce::AudioBuffer<float> block (channels, 512);
         juce::MidiBuffer midi;
+        AllocationCounter counter;
         pair.post.processBlockBypassed (block, midi);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (counter.getCount(), 0);
     }
 }
