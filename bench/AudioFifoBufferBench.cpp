@@ -19,7 +19,7 @@ static void plainCopyOfStereoBlock (benchmark::State& state)
 static void queueWriteAndReadOfStereoBlock (benchmark::State& state)
 {
     const auto n = (int) state.range (0);
-    AudioFifoBuffer fifo (2);
+    AudioFifoBuffer fifo (2, true);
     std::vector<float> left ((size_t) n, 0.25f), right ((size_t) n, -0.25f);
     const float* in[] = { left.data(), right.data() };
     float* out[] = { left.data(), right.data() };

@@ -1,12 +1,14 @@
-#include "engine/LatencyMeasurement.h"
+#include "engine/GroupTables.h"
+#include "support/DelayedNoisePair.h"
+#include "support/ProcessorPair.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <chrono>
 
-// One post block of 512 frames at 48 kHz while a latency measurement runs, as a
-// percentage of the block's real-time duration, next to the target percentage.
+// One connected post block of 512 stereo frames at 48 kHz while a latency measurement
+// runs, as a percentage of the block's real-time duration, next to the target
+// percentage. The coarse phase box-averages 2 x 4096 x 25 ring samples per block.
 
 namespace
 {
@@ -14,68 +16,73 @@ namespace
     constexpr int blockSize = 512;
     constexpr double targetPercent = 1.0;
 
-    struct PostSide
+    struct MeasuringPost
     {
-        PostSide()
+        MeasuringPost()
         {
-            estimator.prepareToPlay (sampleRate);
-            measurement.prepareToPlay();
+            pair.connect();
 
-            // Ten seconds of the noise burst, and the same delayed by the chain.
-            constexpr int chainLatency = 1000, length = 10 * (int) sampleRate;
-            juce::Random random (1);
-            bypassed.resize (length);
-            processed.assign (length, 0.0f);
+            // About ten seconds of the noise burst as queued, and behind a chain of 1000 samples.
+            DelayedNoisePair noise (1000);
 
-            for (auto& sample : bypassed)
-                sample = (random.nextFloat() - 0.5f) * 2.0f * 0.0031622776f;
+            for (size_t start = 0; start < bypassed.size(); start += blockSize)
+            {
+                noise.next (blockSize);
+                std::copy_n (noise.getBypassed(), blockSize, bypassed.begin() + (std::ptrdiff_t) start);
+                std::copy_n (noise.getProcessed(), blockSize, processed.begin() + (std::ptrdiff_t) start);
+            }
 
-            std::copy (bypassed.begin(), bypassed.end() - chainLatency, processed.begin() + chainLatency);
+            pair.post.startLatencyMeasurementRequest.exchange (true);
         }
 
         void processBlock()
         {
-            measurement.process (processed.data() + position, bypassed.data() + position, blockSize, sampleRate);
-            position = (position + blockSize) % (processed.size() - blockSize);
+            const float* queued[] = { bypassed.data() + position, bypassed.data() + position };
+            GroupTables::getInstance().groupFifos[pair.group].write (queued, 2, blockSize, true);
+
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, processed.data() + position, blockSize);
+
+            pair.post.processBlock (block, midi);
+            pair.post.spectrumFifo.read (nullptr, 4, -1);
+            pair.post.scopeFifo.read (nullptr, 4, -1);
+            position = (position + blockSize) % bypassed.size();
         }
 
-        juce::ScopedJuceInitialiser_GUI juce;   // the dump's timer needs the message manager
-        RelaxedAtomic<int> usedLatency, usedRoughLatencyOffset, measuredLatency, smoothedLatency, measurementCountdown;
-        LatencyEstimator estimator;
-        DelayLine<float> delayLine;
-        LatencyMeasurement measurement { estimator, delayLine,
-                                         { usedLatency, usedRoughLatencyOffset, measuredLatency, smoothedLatency, measurementCountdown } };
-        std::vector<float> processed, bypassed;
+        ProcessorPair pair { 0, sampleRate, blockSize };
+        std::vector<float> bypassed = std::vector<float> ((size_t) (10 * sampleRate) / blockSize * blockSize);
+        std::vector<float> processed = std::vector<float> (bypassed.size());
+        juce::AudioBuffer<float> block { 2, blockSize };
+        juce::MidiBuffer midi;
         size_t position = 0;
     };
 
-    // Keeps the countdown at a point of the measurement, so every block runs that phase.
+    // Holds the countdown at one point of the measurement, so every block runs that phase.
     void runPhase (benchmark::State& state, double secondsBeforeTheEnd)
     {
-        PostSide post;
-        post.measurement.start (sampleRate);
+        MeasuringPost post;
         const auto countdown = (int) (secondsBeforeTheEnd * sampleRate);
 
         // Fill the rings with two seconds of signal first.
         for (int i = 0; i < 2 * (int) sampleRate / blockSize; ++i)
         {
-            post.measurementCountdown = countdown;
             post.processBlock();
+            post.pair.post.measurementCountdown = countdown;
         }
 
         const auto start = std::chrono::steady_clock::now();
 
         for (auto _ : state)
         {
-            post.measurementCountdown = countdown;
             post.processBlock();
+            post.pair.post.measurementCountdown = countdown;
         }
 
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const auto blockSeconds = blockSize / sampleRate;
         state.counters["percentOfBlock"] = 100.0 * elapsed.count() / (double) state.iterations() / blockSeconds;
         state.counters["targetPercent"] = targetPercent;
-        state.counters["decimation"] = post.estimator.getDecimation();
+        state.counters["decimation"] = post.pair.post.latencyEstimator.getDecimation();
     }
 }
 

@@ -2,50 +2,55 @@
 
 void copySamples (float* destination, const float* source, int n) noexcept
 {
-    int i = 0;
-
-    for (; i + 4 <= n; i += 4)
-    {
-        destination[i]     = source[i];
-        destination[i + 1] = source[i + 1];
-        destination[i + 2] = source[i + 2];
-        destination[i + 3] = source[i + 3];
-    }
-
-    for (; i < n; ++i)
-        destination[i] = source[i];
+    if (n > 0)
+        std::memcpy (destination, source, (size_t) n * sizeof (float));
 }
 
 namespace
 {
     constexpr auto relaxed = std::memory_order_relaxed;
-
-    void storeRun (std::atomic<float>* destination, const float* source, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            destination[i].store (source[i], relaxed);
-    }
-
-    void loadRun (float* destination, const std::atomic<float>* source, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            destination[i] = source[i].load (relaxed);
-    }
 }
 
-AudioFifoBuffer::AudioFifoBuffer (int channels)
+AudioFifoBuffer::AudioFifoBuffer (int channels, bool writerMayOverwrite)
     : numChannels (channels),
-      data (new std::atomic<float>[(size_t) channels * capacity]),
+      mayBeOverwritten (writerMayOverwrite),
+      data (new float[(size_t) channels * capacity]()),
       frame ((size_t) channels, 0.0f)
 {
-    for (size_t i = 0; i < (size_t) channels * capacity; ++i)
-        data[i].store (0.0f, relaxed);
+}
+
+void AudioFifoBuffer::storeRun (float* destination, const float* source, int n) const noexcept
+{
+    if (! mayBeOverwritten)
+    {
+        copySamples (destination, source, n);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        std::atomic_ref<float> (destination[i]).store (source[i], relaxed);
+}
+
+void AudioFifoBuffer::loadRun (float* destination, const float* source, int n) const noexcept
+{
+    if (! mayBeOverwritten)
+    {
+        copySamples (destination, source, n);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        destination[i] = std::atomic_ref<float> (const_cast<float&> (source[i])).load (relaxed);
 }
 
 int AudioFifoBuffer::write (const float* const* channels, int numChannelsToWrite, int numSamples, bool overwriteOldest) noexcept
 {
+    jassert (mayBeOverwritten || ! overwriteOldest);
+
     if (numSamples <= 0 || numSamples > capacity - 1)
         return 0;
+
+    overwriteOldest = overwriteOldest && mayBeOverwritten;
 
     const auto written = framesWritten.load (relaxed);
 
@@ -142,7 +147,7 @@ const float* AudioFifoBuffer::readFrame() noexcept
     const auto position = (size_t) (start % capacity);
 
     for (int c = 0; c < numChannels; ++c)
-        frame[(size_t) c] = data[(size_t) c * capacity + position].load (relaxed);
+        loadRun (&frame[(size_t) c], data.get() + (size_t) c * capacity + position, 1);
 
     if (! copyIsIntact (start))
     {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-/** Copies n floats, four per step and then the rest. */
+/** Copies n floats between buffers that do not overlap. */
 void copySamples (float* destination, const float* source, int n) noexcept;
 
 /** A multichannel queue of float frames between exactly one writer thread and one
@@ -19,9 +19,11 @@ void copySamples (float* destination, const float* source, int n) noexcept;
     read either returns frames exactly as written or nothing. A flush (reset) is a
     reader operation that consumes everything written so far.
 
-    Samples are stored as relaxed atomics because an overwriting writer may store
-    into a slot that the reader is copying at that moment; the copy is then thrown
-    away, but the two accesses are not a data race.
+    In a queue built to be overwritten, samples are accessed as relaxed atomics:
+    an overwriting writer may store into a slot that the reader is copying at that
+    moment; the copy is then thrown away, and the two accesses are not a data race.
+    A queue that is never overwritten has its writer store only into free slots, so
+    its samples are copied as plain floats.
 */
 class AudioFifoBuffer
 {
@@ -29,13 +31,14 @@ public:
     /** Slots per channel; one always stays free, so at most capacity - 1 frames queue. */
     static constexpr int capacity = 44100;
 
-    explicit AudioFifoBuffer (int numChannels);
+    explicit AudioFifoBuffer (int numChannels, bool writerMayOverwrite = false);
 
     int getNumChannels() const noexcept { return numChannels; }
 
     //==============================================================================
     /** Writer: queues numSamples frames, or none. Without overwriteOldest a block that
-        does not fit is dropped; with it the oldest frames give way. Channels beyond
+        does not fit is dropped; with it (only in a queue built to be overwritten) the
+        oldest frames give way. Channels beyond
         the caller's count keep what they held. Returns the frames written. */
     int write (const float* const* channels, int numChannelsToWrite, int numSamples, bool overwriteOldest) noexcept;
 
@@ -60,8 +63,12 @@ private:
     Counter skipOverwritten (Counter readPosition, Counter written) const noexcept;
     bool copyIsIntact (Counter firstFrameCopied) const noexcept;
 
+    void storeRun (float* destination, const float* source, int n) const noexcept;
+    void loadRun (float* destination, const float* source, int n) const noexcept;
+
     const int numChannels;
-    std::unique_ptr<std::atomic<float>[]> data;   // channel-major, capacity slots per channel
+    const bool mayBeOverwritten;
+    std::unique_ptr<float[]> data;                // channel-major, capacity slots per channel
 
     // Frames since construction; a frame's slot is its counter modulo capacity.
     std::atomic<Counter> framesWritten { 0 };     // writer-owned: published after the samples

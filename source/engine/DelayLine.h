@@ -54,12 +54,13 @@ public:
             auto* samples = channels[c];
             auto index = writeIndex;
 
-            for (int i = 0; i < numSamples; ++i)
+            // Contiguous runs up to the ring's end: the oldest samples come out as the new go in.
+            for (int done = 0; done < numSamples;)
             {
-                std::swap (ring[index], samples[i]);
-
-                if (++index == delaySamples)
-                    index = 0;
+                const auto run = std::min (numSamples - done, delaySamples - index);
+                std::swap_ranges (ring + index, ring + index + run, samples + done);
+                done += run;
+                index = (index + run) % delaySamples;
             }
         }
 

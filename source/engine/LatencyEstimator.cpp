@@ -66,6 +66,11 @@ void LatencyEstimator::prepare (float newSampleRate) noexcept
 
 int LatencyEstimator::prepareForMeasurement (float newSampleRate) noexcept
 {
+    // A measurement overtakes the preparations asked for before it; taken at its
+    // first estimate, a restart (as on connection) would end the coarse search at once.
+    prepareRequest.exchange (false);
+    restartRequest.exchange (false);
+
     prepare (newSampleRate);
     decimation = (int) std::ceil ((float) ringLength / (float) fftSize);
     return decimation;

@@ -47,8 +47,9 @@ public:
         longest rings there are. */
     void prepare (float newSampleRate) noexcept;
 
-    /** Prepares, then averages enough ring samples per point that one correlation
-        spans the whole ring. Returns that decimation. */
+    /** Drops prepare and restart requests not yet taken and prepares, then averages enough ring
+        samples per point that one correlation spans the whole ring. Returns that
+        decimation. */
     int prepareForMeasurement (float newSampleRate) noexcept;
 
     /** Fine estimation around a known lag: decimation 1, fresh statistics; the rings

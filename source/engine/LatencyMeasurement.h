@@ -34,6 +34,9 @@ public:
     static constexpr double coarseEndSeconds = 3.0;
     static constexpr double measurementSeconds = 4.0;
 
+    /** Peak of the pre instance's noise burst: 10 to the power -2.5, -50 dBFS. */
+    static constexpr float noiseBurstPeak = 0.0031622776f;
+
     /** The share of a phase that must have given estimates for its result to count. */
     static constexpr double minimumSignalShare = 0.5;
 

@@ -1,4 +1,5 @@
 #include "StateAttributes.h"
+#include "IntegerText.h"
 
 bool StateAttributes::readBool (const juce::XmlElement& e, const juce::Identifier& name, bool defaultValue)
 {
@@ -7,24 +8,7 @@ bool StateAttributes::readBool (const juce::XmlElement& e, const juce::Identifie
 
 int StateAttributes::readInt (const juce::XmlElement& e, const juce::Identifier& name, int defaultValue)
 {
-    if (! e.hasAttribute (name.toString()))
-        return defaultValue;
-
-    auto text = e.getStringAttribute (name).getCharPointer().findEndOfWhitespace();
-    const bool negative = *text == '-';
-
-    if (negative)
-        ++text;
-
-    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
-    juce::int64 magnitude = 0;
-
-    for (auto c = text.getAndAdvance(); c >= '0' && c <= '9'; c = text.getAndAdvance())
-        magnitude = std::min (limit, magnitude * 10 + (c - '0'));
-
-    const auto value = negative ? -magnitude : magnitude;
-    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                               (juce::int64) std::numeric_limits<int>::max(), value);
+    return e.hasAttribute (name.toString()) ? IntegerText::readLeading (e.getStringAttribute (name)) : defaultValue;
 }
 
 double StateAttributes::readDouble (const juce::XmlElement& e, const juce::Identifier& name,

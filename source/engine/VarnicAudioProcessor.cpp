@@ -1,5 +1,8 @@
 #include "VarnicAudioProcessor.h"
+#include "GroupTables.h"
+#include "OutputStage.h"
 #include "platform/SpecialFolders.h"
+#include "platform/WallClock.h"
 
 VarnicAudioProcessor::VarnicAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -7,9 +10,15 @@ VarnicAudioProcessor::VarnicAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       bypassParameter (std::make_unique<BypassParameter>())
 {
+    connection.addListener (this);
+    bypassDetector = std::make_unique<BypassDetector> (*bypassParameter, connection);
 }
 
-VarnicAudioProcessor::~VarnicAudioProcessor() = default;
+VarnicAudioProcessor::~VarnicAudioProcessor()
+{
+    connection.removeListener (this);
+    bypassDetector.reset();
+}
 
 //==============================================================================
 const juce::String VarnicAudioProcessor::getName() const   { return "Varnic"; }
@@ -43,8 +52,47 @@ juce::String VarnicAudioProcessor::getProductFolder (const juce::String& product
 }
 
 //==============================================================================
-void VarnicAudioProcessor::prepareToPlay (double, int)
+namespace
 {
+    // Summed in double precision over four interleaved partial sums, which keeps the
+    // additions independent of each other.
+    float rootMeanSquare (const float* samples, int numSamples) noexcept
+    {
+        double sums[4] = {};
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += (double) samples[i + k] * (double) samples[i + k];
+
+        for (; i < numSamples; ++i)
+            sums[0] += (double) samples[i] * (double) samples[i];
+
+        return (float) std::sqrt ((sums[0] + sums[1] + sums[2] + sums[3]) / numSamples);
+    }
+}
+
+void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    feedIn.sampleRate = preparedSampleRate;
+
+    // Hosts may send longer blocks than announced; those are processed in parts.
+    preparedBlockSize = std::max (samplesPerBlock, 4096);
+    silentChannel.assign ((size_t) preparedBlockSize, 0.0f);
+
+    for (auto* buffers : { bypassedInput, bypassedDelayed })
+        for (int c = 0; c < 2; ++c)
+            buffers[c].assign ((size_t) preparedBlockSize, 0.0f);
+
+    latencyEstimator.prepareToPlay (preparedSampleRate);
+    latencyMeasurement.prepareToPlay();
+
+    bypassDetector->setSampleRate (preparedSampleRate);
+    bypassDetector->setBlockSize (samplesPerBlock);
+
+    for (auto& generator : signalGenerators)
+        generator.prepareToPlay (preparedSampleRate);
 }
 
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -54,8 +102,213 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isNonRealtime())
         return;
 
+    bypassDetector->processBlockCalled (WallClock::millisecondsSinceEpoch());
+
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
+
+    if (bypassDetector->getState() == BypassDetector::Bypassed)
+        return;
+
+    const auto slot = connection.getHeldSlot();
+
+    if (slot.state != connectionConnected || preparedBlockSize == 0)
+        return;
+
+    const auto numChannels = std::min (buffer.getNumChannels(), 2);
+    const auto numSamples = buffer.getNumSamples();
+
+    inputLevel = numChannels == 0 || numSamples == 0 || buffer.hasBeenCleared()
+                     ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
+
+    for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+    {
+        float* part[2] = {};
+
+        for (int c = 0; c < numChannels; ++c)
+            part[c] = buffer.getWritePointer (c) + offset;
+
+        const auto partLength = std::min (preparedBlockSize, numSamples - offset);
+
+        if (slot.isPre)
+            processPre (slot.group, part, numChannels, partLength);
+        else
+            processPost (slot.group, part, numChannels, partLength);
+    }
+}
+
+void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (isNonRealtime())
+        return;
+
+    bypassDetector->processBlockBypassedCalled (WallClock::millisecondsSinceEpoch());
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+//==============================================================================
+void VarnicAudioProcessor::takeGroupCommand (int group) noexcept
+{
+    auto& tables = GroupTables::getInstance();
+    pendingCommand = mergeCommandWords (pendingCommand, tables.takeCommand (group));
+    const auto word = std::exchange (pendingCommand, 0);
+    auto& setZero = settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+
+    if ((word & startNoiseBurst) != 0)
+        measurementCountdown = (int) (preparedSampleRate * LatencyMeasurement::measurementSeconds);
+
+    if ((word & sharedParametersChanged) != 0)
+    {
+        // The post side may be writing the record right now: then keep this bit and
+        // those after it for a later block, so they are carried out in order.
+        if (! tables.groupSharedParameters[group].tryRead (receivedSharedParameters))
+        {
+            pendingCommand = word & ~startNoiseBurst;
+            return;
+        }
+
+        // Each generator compares the published port with the one it plays before that
+        // is replaced: a new file is asked for, a new type restarts its counters.
+        for (int port = 0; port < 2; ++port)
+            signalGenerators[port].reconfigure (receivedSharedParameters.generatorParameters[port]);
+
+        setZero = receivedSharedParameters;
+    }
+
+    if ((word & inputSwitchChanged) != 0)
+        setZero.inputSwitchToSG = tables.groupInputSwitch[group].load() == 1;
+
+    // A word with both leaves the generators stopped.
+    if ((word & restartGenerators) != 0)
+        for (auto& generator : signalGenerators)
+            generator.restart();
+
+    if ((word & stopGenerators) != 0)
+        for (auto& generator : signalGenerators)
+            generator.stop();
+}
+
+void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
+{
+    takeGroupCommand (group);
+
+    if (measurementCountdown.get() > 0)
+    {
+        playNoiseBurst (group, block, numChannels, numSamples);
+        return;
+    }
+
+    if (settings.getModeParameters (analysisModeSpectrum).sharedParameters.inputSwitchToSG)
+    {
+        juce::AudioBuffer<float> part (block, numChannels, numSamples);   // refers to the block, allocates nothing
+        signalGenerators[0].generate (part, false);
+        signalGenerators[1].generate (part, true);
+    }
+
+    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+}
+
+void VarnicAudioProcessor::playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept
+{
+    // The same noise on every channel, in place of the input and the test signals.
+    if (numChannels > 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            block[0][i] = (noiseRandom.nextFloat() - 0.5f) * 2.0f * LatencyMeasurement::noiseBurstPeak;
+
+        for (int c = 1; c < numChannels; ++c)
+            juce::FloatVectorOperations::copy (block[c], block[0], numSamples);
+    }
+
+    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+    measurementCountdown = measurementCountdown.get() - numSamples;
+}
+
+void VarnicAudioProcessor::processPost (int group, float* const* block, int numChannels, int numSamples) noexcept
+{
+    using Vector = juce::FloatVectorOperations;
+    auto& queue = GroupTables::getInstance().groupFifos[group];
+
+    if (resetDelayRequest.exchange (false))
+        delayLine.setDelay (juce::jlimit (0, DelayLine<float>::maxDelaySamples, settings.usedLatency.get()));
+
+    if (flushFifoRequest.exchange (false))
+        queue.reset();
+
+    float* bypassed[2] = { bypassedInput[0].data(), bypassedInput[1].data() };
+    float* delayed[2] = { bypassedDelayed[0].data(), bypassedDelayed[1].data() };
+
+    for (auto* channel : bypassed)
+        Vector::clear (channel, numSamples);
+
+    queue.read (bypassed, numChannels, numSamples);   // all or nothing: silence when too few frames
+
+    if (startLatencyMeasurementRequest.exchange (false))
+        latencyMeasurement.start (preparedSampleRate);
+
+    latencyMeasurement.process (block[0], bypassed[0], numSamples, preparedSampleRate);
+
+    // While the last dump is still being written the request waits for a later block.
+    if (dumpRequest.exchange (false) && ! latencyMeasurement.captureDump())
+        dumpRequest.exchange (true);
+
+    for (int c = 0; c < 2; ++c)
+        Vector::copy (delayed[c], bypassed[c], numSamples);
+
+    delayLine.process (delayed, 2, numSamples);
+
+    if (resetGainMatchRequest.exchange (false))
+        levelMatcher.start();
+
+    if (levelMatcher.process (block, bypassed, numChannels, numSamples, preparedSampleRate, settings))
+        gainsChangedNotice.exchange (true);
+
+    const float bypassGain = settings.bypassGain, passGain = settings.passGain;
+    const float phase = settings.phaseInvert ? -1.0f : 1.0f;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        Vector::multiply (delayed[c], bypassGain, numSamples);
+        Vector::multiply (block[c], passGain * phase, numSamples);
+    }
+
+    const float* analysisFrame[4] = { block[0], numChannels > 1 ? block[1] : silentChannel.data(),
+                                      delayed[0], numChannels > 1 ? delayed[1] : silentChannel.data() };
+    spectrumFifo.write (analysisFrame, 4, numSamples, false);
+    scopeFifo.write (analysisFrame, 4, numSamples, false);
+
+    const int channelMode = settings.outChannelMode;
+    OutputStage::applyChannelMode (block, numChannels, numSamples, channelMode);
+    OutputStage::applyChannelMode (delayed, numChannels, numSamples, channelMode);
+    OutputStage::applyOutputSwitch (block, delayed, numChannels, numSamples, settings);
+
+    if (feedIn.restartRequest.exchange (false))
+        feedIn.position = 0;
+
+    feedIn.process (block, numChannels, numSamples);
+}
+
+//==============================================================================
+void VarnicAudioProcessor::connectionStatusChanged (int state)
+{
+    if (state != connectionConnected || settings.isPre)
+        return;
+
+    latencyEstimator.requestRestart (settings.usedRoughLatencyOffset);
+    resetDelayRequest.exchange (true);
+    flushFifoRequest.exchange (true);
+
+    const auto group = connection.getHeldSlot().group;
+
+    if (! juce::isPositiveAndBelow (group, numGroups))
+        return;
+
+    auto& tables = GroupTables::getInstance();
+    const int mode = settings.analysisMode;
+    tables.groupSharedParameters[group].write (settings.getModeParameters (mode).sharedParameters);
+    tables.postCommand (group, sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
 }
 
 //==============================================================================

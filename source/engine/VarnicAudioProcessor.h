@@ -1,16 +1,31 @@
 #pragma once
 
+#include "AudioFifoBuffer.h"
+#include "BypassDetector.h"
 #include "BypassParameter.h"
+#include "Connection.h"
+#include "DelayLine.h"
+#include "FeedIn.h"
+#include "LatencyEstimator.h"
+#include "LatencyMeasurement.h"
+#include "LevelMatcher.h"
 #include "ProcessLog.h"
 #include "SandwichParameterForSerialization.h"
+#include "SignalGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** One instance of the plug-in: a pre instance before the plug-ins under test or a
     post instance after them. It owns the engine objects and wires them to the host's
     calls; each of them does its own job.
+
+    Threads: the host's audio thread runs processBlock; everything else (construction,
+    prepareToPlay, state, timers, the editor) runs on the message thread. The editor
+    reaches the audio thread only through the request flags below and the settings'
+    relaxed atomic fields.
 */
-class VarnicAudioProcessor : public juce::AudioProcessor
+class VarnicAudioProcessor : public juce::AudioProcessor,
+                             public ConnectionStatusListener
 {
 public:
     VarnicAudioProcessor();
@@ -22,7 +37,9 @@ public:
     void releaseResources() override;
 
     using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -45,19 +62,71 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
+    /** On Connected, a post instance re-aligns and hands its generator settings to the pre. */
+    void connectionStatusChanged (int state) override;
+
     /** The product folder under the user's application-data folder, created when missing. */
     static juce::String getProductFolder (const juce::String& productFolderName);
 
     //==============================================================================
     SandwichParameterForSerialization settings;
 
-    // Written by the restore and the audio thread, read by the editor.
+    bool showDebugInfo = false;
+    FeedIn feedIn;
+
+    // Requests from the message thread, taken by the audio thread by exchange.
+    std::atomic<bool> flushFifoRequest { false };
+    std::atomic<bool> resetDelayRequest { false };
+    std::atomic<bool> dumpRequest { false };
+    std::atomic<bool> resetGainMatchRequest { false };
+    std::atomic<bool> startLatencyMeasurementRequest { false };
+
+    // Notice from the audio thread, taken by the editor by exchange.
+    std::atomic<bool> gainsChangedNotice { false };
+
+    // Results the audio thread writes and the editor polls.
     RelaxedAtomic<int> smoothedLatency { 0 };
     RelaxedAtomic<int> measuredLatency { 0 };
+    RelaxedAtomic<float> inputLevel { 0.0f };
+    RelaxedAtomic<int> measurementCountdown { 0 };   // pre: noise burst samples left; post: measurement samples left
+
+    // The editor writes its rough offset and raises its requests.
+    LatencyEstimator latencyEstimator;
+
+    LevelMatcher levelMatcher;
+    AudioFifoBuffer spectrumFifo { 4 };   // AnalysisFrame queue, written here, read by the spectrum view
+    AudioFifoBuffer scopeFifo { 4 };      // AnalysisFrame queue, read by the oscilloscope
+
+    Connection connection { settings };
+    std::unique_ptr<BypassDetector> bypassDetector;
 
 private:
-    std::unique_ptr<BypassParameter> bypassParameter;
+    void processPre (int group, float* const* block, int numChannels, int numSamples) noexcept;
+    void processPost (int group, float* const* block, int numChannels, int numSamples) noexcept;
+    void takeGroupCommand (int group) noexcept;
+    void playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept;
+
     juce::SharedResourcePointer<ProcessLog> logger;
+    std::unique_ptr<BypassParameter> bypassParameter;
+
+    // Audio thread only, sized by prepareToPlay.
+    double preparedSampleRate = 44100.0;
+    int preparedBlockSize = 0;              // blocks longer than this are processed in parts
+    std::vector<float> silentChannel;       // the right channels of an AnalysisFrame on a mono bus
+    std::vector<float> bypassedInput[2];    // the pre instance's frames as queued
+    std::vector<float> bypassedDelayed[2];  // the same, aligned by the delay line
+    DelayLine<float> delayLine { 2 };
+    LatencyMeasurement latencyMeasurement { latencyEstimator, delayLine,
+                                            { settings.usedLatency, settings.usedRoughLatencyOffset,
+                                              measuredLatency, smoothedLatency, measurementCountdown } };
+    juce::Random noiseRandom;               // pre: the noise burst, seeded from the system
+    juce::int32 pendingCommand = 0;         // pre: command bits not yet carried out
+    ParameterSharedBetweenBeforeAndAfter receivedSharedParameters;
+
+    // The pre instance's test signals, playing parameter set 0's two ports: Port 1 replaces
+    // the block, Port 2 is added. Declared after the log, so they go before it does.
+    SignalGenerator signalGenerators[2] { SignalGenerator (settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[0]),
+                                          SignalGenerator (settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[1]) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnicAudioProcessor)
 };

@@ -17,7 +17,7 @@ namespace
 
     Traffic runTraffic (bool overwrite, int totalFrames, int writeBlock, int readBlock, bool readerFlushes)
     {
-        AudioFifoBuffer fifo (2);
+        AudioFifoBuffer fifo (2, overwrite);
         std::atomic<bool> writerDone { false };
         Traffic traffic;
 

@@ -35,7 +35,7 @@ namespace
 
 TEST (AudioFifoBuffer, CapacityLimitsWithAndWithoutOverwrite)
 {
-    AudioFifoBuffer fifo (2);
+    AudioFifoBuffer fifo (2, true);
     EXPECT_EQ (fifo.readFrame(), nullptr);
     EXPECT_TRUE (read (fifo, 1).empty());
 
@@ -47,7 +47,7 @@ TEST (AudioFifoBuffer, CapacityLimitsWithAndWithoutOverwrite)
     EXPECT_EQ (fifo.getNumReady(), 44099);
     EXPECT_EQ (fifo.readFrame()[0], 1.0f);
 
-    AudioFifoBuffer empty (2);
+    AudioFifoBuffer empty (2, true);
     EXPECT_EQ (write (empty, 44100, 0, false), 0);
     EXPECT_EQ (write (empty, 44100, 0, true), 0);
 }
@@ -73,7 +73,7 @@ TEST (AudioFifoBuffer, ReadsAreAllOrNothingAndKeepOrderAcrossTheWrap)
 
 TEST (AudioFifoBuffer, OverwriteKeepsTheNewestFrames)
 {
-    AudioFifoBuffer fifo (1);
+    AudioFifoBuffer fifo (1, true);
     for (int block = 0; block < 10; ++block)
         ASSERT_EQ (write (fifo, 10000, block * 10000, true), 10000);
 
@@ -100,7 +100,7 @@ TEST (AudioFifoBuffer, ResetEmptiesAndNullDestinationsDiscard)
 
 TEST (AudioFifoBuffer, FewerChannelsThanTheQueueLeaveTheRestAsTheyWere)
 {
-    AudioFifoBuffer fifo (2);
+    AudioFifoBuffer fifo (2, true);
     write (fifo, 4, 50, false);   // both channels
     fifo.read (nullptr, 2, -1);
 

@@ -219,29 +219,47 @@ TEST (LatencyEstimator, RequestsAreCarriedOutByTheNextBlock)
         const char* name;
         std::function<void (LatencyEstimator&)> raise;
         std::function<void (const LatencyEstimator&)> check;
+        bool wouldUndoAMeasurement;
     };
 
     const Case cases[] = {
         { "restart around a lag",
           [] (auto& e) { e.requestRestart (700); },
           [] (const auto& e) { EXPECT_EQ (e.roughOffset.get(), 700);
-                               EXPECT_EQ (e.getAnalysedSamples(), 2 * longBlock); } },
+                               EXPECT_EQ (e.getAnalysedSamples(), 2 * longBlock); },
+          true },
         { "reset the statistics",
           [] (auto& e) { e.resetRequest.exchange (true); },
           [] (const auto& e) { EXPECT_EQ (e.getAnalysedSamples(), 0);
                                EXPECT_EQ (e.roughOffset.get(), 10);
-                               EXPECT_NE (e.getRingProcessed()[100], 0.0f); } },
+                               EXPECT_NE (e.getRingProcessed()[100], 0.0f); },
+          false },
         { "prepare again",
           [] (auto& e) { e.requestPrepare(); },
           [] (const auto& e) { EXPECT_EQ (e.getAnalysedSamples(), 0);
                                EXPECT_EQ (e.roughOffset.get(), 0);
                                EXPECT_EQ (e.getRingLength(), 92296);
-                               EXPECT_EQ (e.getRingProcessed()[100], 0.0f); } },
+                               EXPECT_EQ (e.getRingProcessed()[100], 0.0f); },
+          true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+
+        const std::vector<float> zeros (longBlock, 0.0f);
+
+        // Raised before a measurement starts, a request that would undo its preparation
+        // is overtaken by it.
+        if (c.wouldUndoAMeasurement)
+        {
+            LatencyEstimator measuring;
+            c.raise (measuring);
+            measuring.prepareForMeasurement (44100.0f);
+            measuring.process (zeros.data(), zeros.data(), longBlock);
+            EXPECT_EQ (measuring.getDecimation(), 23);
+        }
+
         LatencyEstimator estimator;
         estimator.roughOffset = 10;
         DelayedNoisePair noise (40);
@@ -252,7 +270,6 @@ TEST (LatencyEstimator, RequestsAreCarriedOutByTheNextBlock)
 
         // Taken even by a silent block; each of them starts the statistics afresh.
         c.raise (estimator);
-        const std::vector<float> zeros (longBlock, 0.0f);
         EXPECT_EQ (estimator.process (zeros.data(), zeros.data(), longBlock).first, 0);
         c.check (estimator);
     }

@@ -96,3 +96,46 @@ TEST (HostHarness, StateWrittenByOneInstanceRestoresIntoAnother)
     second->setStateInformation (hostState.getData(), (int) hostState.getSize());
     EXPECT_EQ (HostedPlugin::getPluginState (*second).toString(), document);
 }
+
+TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto pre = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 256);
+    auto post = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 256);
+
+    const juce::String postDocument = "<Varnic><ParameterForSerialization isPre=\"0\" group=\"2\"/></Varnic>";
+    const juce::String preDocument = "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\"/></Varnic>";
+    HostedPlugin::setPluginState (*post, juce::MemoryBlock (postDocument.toRawUTF8(), postDocument.getNumBytesAsUTF8()));
+    HostedPlugin::setPluginState (*pre, juce::MemoryBlock (preDocument.toRawUTF8(), preDocument.getNumBytesAsUTF8()));
+
+    // Unpaired, the track passes 0.25 unchanged; once paired, the post's output fades in
+    // from silence: 0.5 s of zeros, then the rise back to 0.25.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    int passedBeforePairing = 0, silentBlocks = 0, fullAfterSilence = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (fullAfterSilence < 10 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, 256);
+
+        pre->processBlock (buffer, midi);
+        post->processBlock (buffer, midi);
+
+        const auto level = buffer.getMagnitude (0, 256);
+        if (silentBlocks == 0 && level == 0.25f)
+            ++passedBeforePairing;
+        else if (level == 0.0f)
+            ++silentBlocks;
+        else if (silentBlocks > 0 && level == 0.25f)
+            ++fullAfterSilence;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (4);
+    }
+
+    EXPECT_GT (passedBeforePairing, 0);
+    EXPECT_EQ (silentBlocks, 24000 / 256);   // whole blocks within the fade-in's 0.5 s of silence at 48 kHz
+    EXPECT_EQ (fullAfterSilence, 10);
+}

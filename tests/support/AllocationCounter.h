@@ -1,21 +1,26 @@
 #pragma once
 
-/** Counts the heap allocations and releases that the constructing thread makes while
-    the counter lives, through the sanitizers' allocation hooks, so it sees malloc as
-    well as new. Without a sanitizer in the build there are no hooks: check
-    isAvailable() first.
+/** Counts the heap allocations that the calling thread makes while the counter exists.
+
+    Only a program that links AllocationCounter.cpp counts: that file replaces the global
+    operator new and, under AddressSanitizer, also hooks malloc, so that buffers which
+    JUCE takes from malloc (audio buffers, streams) are counted too. Other threads are
+    never counted.
 */
 class AllocationCounter
 {
 public:
-    AllocationCounter();
-    ~AllocationCounter();
+    AllocationCounter() noexcept;
+    ~AllocationCounter() noexcept;
 
-    static bool isAvailable();
+    long getCount() const noexcept;
 
-    int getCount() const noexcept { return count; }
+    /** True when malloc and calloc can be counted as well as operator new. */
+    static bool countsMalloc() noexcept;
 
 private:
-    int count = 0;
-    int* previous = nullptr;
+    const long countAtStart;
+
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
 };

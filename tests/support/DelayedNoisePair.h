@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DelayLine.h"
+#include "engine/LatencyMeasurement.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,9 +14,8 @@
 class DelayedNoisePair
 {
 public:
-    static constexpr float burstPeak = 0.0031622776f;   // -50 dBFS
-
-    explicit DelayedNoisePair (int lag, int maxBlockSize = 16384, float peak = burstPeak, juce::int64 seed = 1);
+    explicit DelayedNoisePair (int lag, int maxBlockSize = 16384, float peak = LatencyMeasurement::noiseBurstPeak,
+                               juce::int64 seed = 1);
 
     /** A new lag; the delayed side starts from silence again. */
     void setLag (int lag);

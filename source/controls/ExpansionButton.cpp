@@ -1,0 +1,57 @@
+#include "ExpansionButton.h"
+
+ExpansionButton::ExpansionButton()
+    : juce::TextButton ("DuplicateButton")
+{
+}
+
+void ExpansionButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+
+    const auto on = getToggleState();
+    auto background = findColour (on ? buttonOnColourId : buttonColourId);
+
+    if (shouldDrawButtonAsHighlighted)
+        background = background.brighter (0.1f);
+
+    if (! isEnabled())
+        background = background.withMultipliedAlpha (0.5f);
+
+    // Left corners rounded with radius 5, each one cubic segment.
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto radius = 5.0f;
+    const auto control = 2.2385762f;
+
+    juce::Path tab;
+    tab.startNewSubPath (w, 0.0f);
+    tab.lineTo (w, h);
+    tab.lineTo (radius, h);
+    tab.cubicTo (control, h, 0.0f, h - control, 0.0f, h - radius);
+    tab.lineTo (0.0f, radius);
+    tab.cubicTo (0.0f, control, control, 0.0f, radius, 0.0f);
+    tab.closeSubPath();
+
+    g.setColour (background);
+    g.fillPath (tab);
+
+    const auto cx = w / 2.0f;
+    const auto cy = h / 2.0f;
+    const auto r = 0.2f * juce::jmin (w, h);
+    const auto angle = 1.0471976f;
+
+    juce::Path triangle;
+
+    if (on)
+        triangle.addTriangle (cx - r, cy,
+                              cx + r * std::cos (angle), cy - r * std::sin (angle),
+                              cx + r * std::cos (angle), cy + r * std::sin (angle));
+    else
+        triangle.addTriangle (cx - r * std::cos (angle), cy - r * std::sin (angle),
+                              cx - r * std::cos (angle), cy + r * std::sin (angle),
+                              cx + r, cy);
+
+    g.setColour (juce::Colours::white);
+    g.fillPath (triangle);
+}

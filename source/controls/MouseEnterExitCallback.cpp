@@ -1,0 +1,7 @@
+#include "MouseEnterExitCallback.h"
+
+void MouseEnterExitCallback::reportMouseEnterExit (bool entered) const
+{
+    if (onMouseEnterExit != nullptr)
+        onMouseEnterExit (entered);
+}

@@ -1,0 +1,139 @@
+#include "SandwichLookAndFeel.h"
+
+#include "ColourPalette.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+SandwichLookAndFeel::SandwichLookAndFeel()
+{
+    const auto transparent = juce::Colour (0x00000000);
+
+    setColour (juce::TextButton::buttonColourId, themeButtonColour);
+    setColour (juce::TextButton::buttonOnColourId, themeButtonOnColour);
+    setColour (juce::ComboBox::buttonColourId, themeButtonColour);
+    setColour (juce::ComboBox::backgroundColourId, themeButtonColour);
+    setColour (juce::ComboBox::outlineColourId, transparent);
+    setColour (juce::PopupMenu::backgroundColourId, themeButtonColour);
+    setColour (juce::TextEditor::backgroundColourId, themeButtonColour);
+    setColour (juce::TextEditor::outlineColourId, transparent);
+    setColour (juce::ListBox::backgroundColourId, themeButtonColour);
+    setColour (juce::Slider::textBoxOutlineColourId, transparent);
+    setColour (juce::Slider::trackColourId, themeButtonOnColour);
+    setColour (juce::Slider::backgroundColourId, themeButtonOnColour);
+    setColour (juce::Slider::thumbColourId, juce::Colour (0xffffffff));
+    setColour (juce::TreeView::backgroundColourId, themeButtonColour);
+    setColour (juce::TreeView::selectedItemBackgroundColourId, themeButtonOnColour);
+    setColour (juce::ColourSelector::backgroundColourId, themeBackgroundColour);
+
+    auto& scheme = getCurrentColourScheme();
+    scheme.setUIColour (ColourScheme::UIColour::widgetBackground, themeBackgroundColour);
+    scheme.setUIColour (ColourScheme::UIColour::windowBackground, themeBackgroundColour);
+
+    setColour (juce::AlertWindow::backgroundColourId, themeBackgroundColour);
+}
+
+juce::Font SandwichLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return { juce::jmin (0.6f * (float) buttonHeight, 16.0f * scaleFactor) };
+}
+
+void SandwichLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto fontSize = juce::jmin (0.75f * (float) button.getHeight(), 15.0f * scaleFactor);
+    const auto tickWidth = 1.1f * fontSize;
+
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) / 2.0f, tickWidth, tickWidth,
+                 button.getToggleState(), button.isEnabled(),
+                 shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    g.setColour (button.findColour (juce::ToggleButton::textColourId));
+    g.setFont (fontSize);
+
+    if (! button.isEnabled())
+        g.setOpacity (0.5f);
+
+    g.drawFittedText (button.getButtonText(),
+                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10)
+                                             .withTrimmedRight (2),
+                      juce::Justification::centredLeft, 10);
+}
+
+void SandwichLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
+                                        int, int, int, int, juce::ComboBox& box)
+{
+    const auto cornerSize = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
+
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, cornerSize);
+
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0),
+                            cornerSize, 1.0f);
+
+    // A downward equilateral triangle inscribed in a circle at the right end.
+    const auto cx = (float) (width - 10);
+    const auto cy = (float) (height / 2);
+    const auto r = (float) height / 4.5f;
+    const auto angle = 0.5235983333f;
+
+    juce::Path arrow;
+    arrow.startNewSubPath (cx - r * std::cos (angle), cy - r * std::sin (angle));
+    arrow.lineTo (cx + r * std::cos (angle), cy - r * std::sin (angle));
+    arrow.lineTo (cx, cy + r);
+    arrow.closeSubPath();
+
+    g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+    g.fillPath (arrow);
+}
+
+juce::Font SandwichLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    return { juce::jmin (0.85f * (float) box.getHeight(), 16.0f * scaleFactor) };
+}
+
+void SandwichLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    // The text stops 15 pixels from the right edge, where the arrow is drawn.
+    label.setBounds (1, 1, box.getWidth() - 15, box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+juce::Font SandwichLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return { juce::jmin (0.8f * (float) label.getHeight(), 16.0f * scaleFactor) };
+}
+
+void SandwichLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto centre = juce::Point<float> ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
+    const auto diameter = (float) juce::jmin (width, height);
+    const auto radius = diameter / 2.0f;
+
+    const auto disabledColour = themeTextColour.darker (0.4f);
+    const auto enabled = slider.isEnabled();
+    const auto bodyColour = enabled ? themeTextColour : disabledColour;
+    const auto fillColour = enabled ? slider.findColour (juce::Slider::rotarySliderFillColourId) : disabledColour;
+
+    auto fillCircle = [&] (float circleDiameter, juce::Colour colour)
+    {
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (circleDiameter, circleDiameter).withCentre (centre));
+    };
+
+    fillCircle (diameter, bodyColour);
+
+    if (fillColour.getAlpha() != 0)
+    {
+        fillCircle (0.6f * diameter, themeBackgroundColour);
+        fillCircle (0.5f * diameter, fillColour);
+    }
+
+    const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle)
+                     - juce::MathConstants<float>::halfPi;
+    const auto direction = juce::Point<float> (std::cos (angle), std::sin (angle));
+
+    g.setColour (themeBackgroundColour);
+    g.drawLine ({ centre + direction * radius, centre + direction * (0.6f * radius) }, 2.0f);
+}

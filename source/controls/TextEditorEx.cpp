@@ -1,0 +1,11 @@
+#include "TextEditorEx.h"
+
+void TextEditorEx::mouseEnter (const juce::MouseEvent&)
+{
+    reportMouseEnterExit (true);
+}
+
+void TextEditorEx::mouseExit (const juce::MouseEvent&)
+{
+    reportMouseEnterExit (false);
+}

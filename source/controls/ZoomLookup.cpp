@@ -1,0 +1,25 @@
+#include "ZoomLookup.h"
+
+CommonBarModel* ZoomLookup::findModel (const juce::Component& component)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        jassertfalse;   // the component tree may be changing under this thread
+        return nullptr;
+    }
+
+    return component.findParentComponentOfClass<CommonBarModel>();
+}
+
+int ZoomLookup::getScalePercent (const juce::Component& component)
+{
+    if (auto* model = findModel (component))
+        return model->getScalePercent();
+
+    return 100;
+}
+
+float ZoomLookup::getZoom (const juce::Component& component)
+{
+    return (float) getScalePercent (component) / 100.0f;
+}

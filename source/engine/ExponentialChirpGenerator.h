@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** An exponential sine sweep from 10 Hz to 20000 Hz, framed for the harmonic
+    distortion measurement.
+
+    Every period is 141072 samples: the five samples of sweepReferencePattern (which the
+    analyser looks for to find the period's start), 4995 zeros, the 131072-sample sweep
+    and 5000 zeros. The sweep length in samples is the same at every rate; its time
+    constant follows the rate. After a restart it plays repeatCount periods (without end
+    when negative) and then stays silent.
+*/
+class ExponentialChirpGenerator
+{
+public:
+    static constexpr float sweepReferencePattern[] = { 0.01f, 0.02f, 0.03f, 0.04f, 0.05f };
+    static constexpr int sweepStart = 5000;
+    static constexpr int sweepLength = 131072;
+    static constexpr int periodLength = sweepLength + 10000;
+
+    ExponentialChirpGenerator() = default;
+    virtual ~ExponentialChirpGenerator() = default;
+
+    /** Message thread, processing stopped: derives the time constant for this rate.
+        Position, completed periods and repeat count are kept. */
+    void prepare (double newSampleRate) noexcept;
+
+    // Audio thread.
+    void restart() noexcept;
+    void setRepeatCount (int periods) noexcept   { repeatCount = periods; }
+    float getNextSample() noexcept;
+
+private:
+    float sampleRate = 44100.0f;
+    int length = sweepLength;
+    int repeatCount = -1;
+    float startFrequency = 10.0f;
+    float endFrequency = 20000.0f;
+    float amplitude = 1.0f;
+    float timeConstant = ((float) sweepLength / 44100.0f) / std::log (20000.0f / 10.0f);   // seconds
+    int position = 0;
+    int cycleCount = 0;   // completed periods since the last restart
+
+    JUCE_DECLARE_NON_COPYABLE (ExponentialChirpGenerator)
+};

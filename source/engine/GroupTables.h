@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AudioFifoBuffer.h"
+#include "GroupCommand.h"
+#include "ParameterSharedBetweenBeforeAndAfter.h"
+#include "ParameterValues.h"
+#include "SharedRecordSlot.h"
+
+/** The process-wide tables through which a pre and a post instance of one group find
+    each other and talk: slots, command words, the input switch, the generator record
+    and the audio queue. Built on first use, never resized, gone with the module.
+*/
+class GroupTables
+{
+public:
+    static GroupTables& getInstance();
+
+    /** Entry of instanceSlots: the post half first, then the pre half. */
+    static int slotIndex (int group, bool isPre) noexcept { return (isPre ? numGroups : 0) + group; }
+
+    /** Post side: merges a word into the group's pending command bits. */
+    void postCommand (int group, juce::int32 word) noexcept;
+
+    /** Pre side, audio thread: takes every pending bit of the group at once. */
+    juce::int32 takeCommand (int group) noexcept;
+
+    std::atomic<juce::int64> instanceSlots[2 * numGroups] {};
+    std::atomic<juce::int32> groupCommandWords[numGroups] {};
+    std::atomic<juce::int32> groupInputSwitch[numGroups] {};
+    SharedRecordSlot<ParameterSharedBetweenBeforeAndAfter> groupSharedParameters[numGroups];
+    AudioFifoBuffer groupFifos[numGroups] { AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true),
+                                            AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true) };
+
+private:
+    GroupTables() = default;
+    JUCE_DECLARE_NON_COPYABLE (GroupTables)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Reading an integer from text that comes from a user or a stored state. */
+struct IntegerText
+{
+    /** The decimal integer at the start of the text: leading white space and a sign are
+        allowed, reading stops at the first character that is not a digit, no digits give
+        0. A number beyond the int range saturates, so it can never wrap into a valid one. */
+    static int readLeading (const juce::String& text) noexcept;
+};

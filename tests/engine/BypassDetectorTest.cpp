@@ -1,0 +1,114 @@
+#include "engine/ProcessLog.h"
+#include "support/ProcessorPair.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::StringArray detectorLines()
+    {
+        juce::StringArray lines;
+        lines.addLines (ProcessLog::getDefaultFile().loadFileAsString());
+        lines.removeEmptyStrings();
+
+        juce::StringArray result;
+        for (auto& line : lines)
+            if (line.startsWith ("BypassDetector"))
+                result.add (line);
+        return result;
+    }
+}
+
+TEST (BypassDetector, LogsEachTransitionOnceWithItsCause)
+{
+    ProcessorPair pair (0, 44100.0, 512);
+    auto& post = pair.post;
+    auto block = pair.silence();
+    juce::MidiBuffer midi;
+
+    post.processBlock (block, midi);
+    post.processBlock (block, midi);
+    post.getBypassParameter()->setValue (1.0f);
+    post.processBlock (block, midi);
+    post.getBypassParameter()->setValue (0.0f);
+    post.processBlock (block, midi);
+    post.processBlockBypassed (block, midi);
+    post.processBlockBypassed (block, midi);
+    EXPECT_TRUE (detectorLines().isEmpty());   // the audio thread leaves the writing to the timer
+
+    post.bypassDetector->timerCallback();
+    post.setNonRealtime (true);
+    post.processBlock (block, midi);   // offline rendering changes nothing
+
+    EXPECT_EQ (detectorLines(), juce::StringArray ({
+        "BypassDetector state from Undefined to Processed by PROC_BLOCK_CALL_WO_BYPASS",
+        "BypassDetector state from Processed to Bypassed by PROC_BLOCK_CALL_W_BYPASS",
+        "BypassDetector state from Bypassed to Processed by PROC_BLOCK_CALL_WO_BYPASS",
+        "BypassDetector state from Processed to Bypassed by PROC_BLOCK_BYPASSED" }));
+    EXPECT_TRUE (post.connection.suspended.load());
+}
+
+TEST (BypassDetector, ABypassedInstancePassesAudioAndItsPartnerWaits)
+{
+    ProcessorPair pair (1);
+    pair.connect();
+
+    pair.post.getBypassParameter()->setValue (1.0f);
+    auto input = pair.silence();
+    input.setSample (0, 10, 0.75f);
+    const auto out = pair.runBlock (input);
+    EXPECT_EQ (out.getSample (0, 10), 0.75f);   // untouched, no fade-in
+
+    pair.tickTimers();
+    pair.tickTimers();
+    EXPECT_EQ (pair.post.connection.getState(), connectionIdle);
+    EXPECT_EQ (pair.pre.connection.getState(), connectionWaiting);
+
+    pair.post.getBypassParameter()->setValue (0.0f);
+    pair.runBlock (pair.silence());
+    pair.tickTimers();
+    pair.tickTimers();
+    EXPECT_EQ (pair.post.connection.getState(), connectionConnected);
+}
+
+TEST (BypassDetector, TimeoutAfterSilenceFromTheHost)
+{
+    struct TimeoutCase { double rate; int block; float timeoutMs; };
+    const TimeoutCase cases[] = { { 44100.0, 512, 30.0f }, { 44100.0, 4096, 139.31973f }, { 48000.0, 64, 30.0f } };
+
+    for (auto& c : cases)
+    {
+        VarnicAudioProcessor p;
+        ProcessorPair::setLayout (p, 2, c.rate, c.block);
+        EXPECT_FLOAT_EQ (p.bypassDetector->getTimeoutMs(), c.timeoutMs);
+
+        // Undefined never times out.
+        p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis() - 10000);
+        p.bypassDetector->timerCallback();
+        EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Undefined);
+
+        juce::AudioBuffer<float> block (2, c.block);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+        p.bypassDetector->timerCallback();
+        EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Processed);
+        EXPECT_FALSE (p.connection.suspended.load());
+
+        p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis() - (juce::int64) c.timeoutMs - 50);
+        p.bypassDetector->timerCallback();
+        EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Bypassed);
+        EXPECT_TRUE (p.connection.suspended.load());
+    }
+
+    EXPECT_TRUE (detectorLines().contains ("BypassDetector state from Processed to Bypassed by NO_BLOCK_CALL_FOR_A_WHILE"));
+}
+
+TEST (BypassDetector, TheHostParameter)
+{
+    VarnicAudioProcessor p;
+    auto* parameter = p.getBypassParameter();
+    EXPECT_EQ (parameter->getName (100), "Bypass");
+    EXPECT_EQ (parameter->getValueForText ("0.75"), 0.75f);
+    EXPECT_EQ (parameter->getDefaultValue(), 0.0f);
+    EXPECT_EQ (BypassDetector::describeTransition (7, 2, 9), "BypassDetector state from Unknown to Processed by Unknown");
+}

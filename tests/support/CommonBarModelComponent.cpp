@@ -1,0 +1,6 @@
+#include "CommonBarModelComponent.h"
+
+CommonBarModelComponent::CommonBarModelComponent (int percent)
+    : scalePercent (percent)
+{
+}

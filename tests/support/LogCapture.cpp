@@ -1,0 +1,42 @@
+#include "LogCapture.h"
+
+#include <thread>
+
+LogCapture::LogCapture() : previous (juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger (this);
+}
+
+LogCapture::~LogCapture()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+void LogCapture::logMessage (const juce::String& message)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    lines.add (message);
+}
+
+juce::StringArray LogCapture::getLines() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return lines;
+}
+
+juce::String LogCapture::waitForLine (const juce::StringArray& fragments, int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    for (;;)
+    {
+        for (auto& line : getLines())
+            if (std::all_of (fragments.begin(), fragments.end(), [&] (auto& f) { return line.contains (f); }))
+                return line;
+
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return {};
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <mutex>
+
+/** Collects the log lines written while it exists, from any thread, in place of the
+    current logger, which it puts back when it goes. */
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    /** Waits up to timeoutMs for a line that contains every fragment; returns it, or
+        an empty string. */
+    juce::String waitForLine (const juce::StringArray& fragments, int timeoutMs = 10000) const;
+
+    juce::StringArray getLines() const;
+
+private:
+    void logMessage (const juce::String&) override;
+
+    juce::Logger* const previous;
+    mutable std::mutex lock;
+    juce::StringArray lines;
+};

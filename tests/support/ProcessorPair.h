@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/VarnicAudioProcessor.h"
+
+#include <functional>
+
+/** A pre and a post instance in one process, as a host would run them on one track:
+    each block goes through the pre instance, then the plug-ins under test (a function
+    the test sets), then the post instance. Timers are ticked by the test. */
+class ProcessorPair
+{
+public:
+    ProcessorPair (int group = 0, double sampleRate = 48000.0, int blockSize = 512, int numChannels = 2);
+
+    /** Runs blocks and ticks the timers until both sides are Connected (or fails the test). */
+    void connect();
+
+    /** Ticks the timers of both instances once, as the message thread would, with the
+        last block call stamped now. */
+    void tickTimers();
+
+    /** One block of the track: input, pre, chain, post; returns the post's output. */
+    juce::AudioBuffer<float> runBlock (const juce::AudioBuffer<float>& input);
+
+    /** A silent block of the pair's size. */
+    juce::AudioBuffer<float> silence() const;
+
+    static void setLayout (VarnicAudioProcessor&, int numChannels, double sampleRate, int blockSize);
+
+    VarnicAudioProcessor pre, post;
+    std::function<void (juce::AudioBuffer<float>&)> chainUnderTest;
+    const int group, blockSize, numChannels;
+    const double sampleRate;
+};
