@@ -297,4 +297,5 @@ TEST (LatencyEstimator, ExtremeRoughOffsetsAndBlocksStayContained)
     // An empty block is no estimate.
     EXPECT_EQ (longBlocks.process (noise.getProcessed(), noise.getBypassed(), 0).first, 100);
     EXPECT_EQ (longBlocks.getAnalysedSamples(), 16384);
+    EXPECT_EQ (longBlocks.getNumEstimates(), 1);
 }
