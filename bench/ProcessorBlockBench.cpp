@@ -46,18 +46,23 @@ static void copyOfStereoBlock (benchmark::State& state)
     }
 }
 
-// Includes queueing the pre side's frames for the block, which the post block then reads.
+// Includes refilling the block and queueing the pre side's frames, which the post block then reads.
 static void connectedPostBlock (benchmark::State& state)
 {
     ConnectedPair connected ((int) state.range (0));
     auto& pair = connected.pair;
-    auto block = noise (pair.blockSize);
+    const auto input = noise (pair.blockSize);
+    juce::AudioBuffer<float> block (2, pair.blockSize);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
     {
+        // The post block writes its output in place: start every block from the same noise.
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, 0, pair.blockSize);
+
         // The pre side's frames for this block, as the queue would hold them.
-        GroupTables::getInstance().groupFifos[0].write (block.getArrayOfReadPointers(), 2, pair.blockSize, true);
+        GroupTables::getInstance().groupFifos[0].write (input.getArrayOfReadPointers(), 2, pair.blockSize, true);
         pair.post.processBlock (block, midi);
         pair.post.spectrumFifo.read (nullptr, 4, -1);
         pair.post.scopeFifo.read (nullptr, 4, -1);

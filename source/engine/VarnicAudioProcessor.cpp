@@ -118,8 +118,14 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numChannels = std::min (buffer.getNumChannels(), 2);
     const auto numSamples = buffer.getNumSamples();
 
-    inputLevel = numChannels == 0 || numSamples == 0 || buffer.hasBeenCleared()
-                     ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
+    // A host may hand over a block without channels (a disabled bus): nothing to do.
+    if (numChannels == 0 || numSamples == 0)
+    {
+        inputLevel = 0.0f;
+        return;
+    }
+
+    inputLevel = buffer.hasBeenCleared() ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {

@@ -206,3 +206,18 @@ TEST (Pairing, TheAudioPathActsOnlyForTheSlotActuallyHeld)
     EXPECT_EQ (pair.post.connection.getState(), connectionWaiting);
     EXPECT_EQ (GroupTables::getInstance().groupFifos[6].getNumReady(), 0);
 }
+
+TEST (Pairing, BlocksWithoutChannelsOrSamplesAreLeftAlone)
+{
+    ProcessorPair pair (4);
+    pair.connect();
+    juce::MidiBuffer midi;
+
+    for (auto [channels, samples] : { std::pair { 0, 512 }, std::pair { 2, 0 }, std::pair { 0, 0 } })
+    {
+        juce::AudioBuffer<float> block (channels, samples);
+        pair.pre.processBlock (block, midi);
+        pair.post.processBlock (block, midi);
+        EXPECT_EQ (pair.post.inputLevel.get(), 0.0f);
+    }
+}
