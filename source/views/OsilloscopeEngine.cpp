@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -23,6 +24,11 @@ namespace
         return (size_t) (set * 2 + signal) * (size_t) OsilloscopeEngine::traceLength;
     }
 
+    // Starts each column's min and max from the extremes, so that samples beyond full
+    // scale are recorded as they are.
+    constexpr ScopeColumn emptyRunningColumn { std::numeric_limits<float>::infinity(),
+                                               -std::numeric_limits<float>::infinity() };
+
     size_t columnOffset (int set, int signal) noexcept
     {
         return (size_t) (set * 2 + signal) * (size_t) OsilloscopeEngine::columnCount;
@@ -35,6 +41,7 @@ OsilloscopeEngine::OsilloscopeEngine (SandwichParameterForSerialization& setting
       traces (new RelaxedAtomic<float>[4 * (size_t) traceLength]),
       columns (new RelaxedAtomic<ScopeColumn>[4 * (size_t) columnCount])
 {
+    std::fill (std::begin (runningColumns), std::end (runningColumns), emptyRunningColumn);
 }
 
 //==============================================================================
@@ -165,7 +172,7 @@ void OsilloscopeEngine::record (int signal, int set, float value, bool closesCol
 
     // Columns follow the free-running counter, not the sweep.
     if (closesColumn)
-        running = {};
+        running = emptyRunningColumn;
 
     ioRing[signal][ioRingIndex.get()] = value;
 }

@@ -91,7 +91,7 @@ private:
     double lengthFraction = 0.0;
     int pendingShift = 0;
     int writeIndex = waitingIndex;
-    ScopeColumn runningColumns[2];
+    ScopeColumn runningColumns[2];                       // the column in progress, per signal
     float previousTriggerSample = 0.0f;
     int zeroRunLength = 0;                               // saturates once it exceeds minimumZeroRun
     double showRangeSec = 0.1;                           // the last usable range
