@@ -80,7 +80,7 @@ void HammersteinIdentifier::identify (float* frame, double sampleRate, int numHa
 
 void HammersteinIdentifier::deconvolve (float* frame, double sampleRate) noexcept
 {
-    sweepFft.performRealOnlyForwardTransform (frame, false);
+    sweepForward.performForward (frame);
 
     // The transform of the samples divided by fs approximates the continuous spectrum,
     // which is what the sweep's analytic spectrum below describes.

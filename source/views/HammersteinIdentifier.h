@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RealFft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -65,7 +67,8 @@ private:
     void deconvolve (float* frame, double sampleRate) noexcept;
     void separateHarmonic (int harmonic, double timeConstantSamples, int& limit) noexcept;
 
-    juce::dsp::FFT sweepFft { sweepOrder };
+    RealFft sweepForward { sweepOrder };
+    juce::dsp::FFT sweepFft { sweepOrder };         // the inverse
     juce::dsp::FFT harmonicFft { harmonicOrder };
     std::vector<Complex> impulseResponse;     // sweepLength values, circular time axis
     std::vector<Complex> harmonicWindow;      // harmonicLength values

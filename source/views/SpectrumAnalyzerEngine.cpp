@@ -67,6 +67,26 @@ float* SpectrumAnalyzerEngine::slot (int buffer, int slotIndex) noexcept
     return frameBuffers[buffer].data() + (size_t) slotIndex * (frameBuffers[buffer].size() / numSlots);
 }
 
+void SpectrumAnalyzerEngine::markUsed (int buffer, int slotIndex, int floats) noexcept
+{
+    auto& extent = usedExtent[buffer][slotIndex];
+    extent = std::max (extent, floats);
+}
+
+void SpectrumAnalyzerEngine::markWriteSlotsUsed (int frameLength) noexcept
+{
+    for (int i = 0; i < overlapCount; ++i)
+        for (const auto buffer : signalBuffers)
+            markUsed (buffer, 2 * i + 1 - slotToggle[i], frameLength);
+}
+
+void SpectrumAnalyzerEngine::clearUsed (int buffer, int slotIndex) noexcept
+{
+    auto& extent = usedExtent[buffer][slotIndex];
+    std::fill_n (slot (buffer, slotIndex), extent, 0.0f);
+    extent = 0;
+}
+
 const ModeDependentParameter& SpectrumAnalyzerEngine::currentModeParameters() const noexcept
 {
     const auto mode = settings.analysisMode.get();
@@ -80,7 +100,7 @@ void SpectrumAnalyzerEngine::prepareFft()
                                      settings.speAnaOscilloParameter.fftOrder.get());
 
     // Building a transform takes milliseconds: keep it out of the worker's way.
-    auto newFft = std::make_unique<juce::dsp::FFT> (order);
+    auto newFft = std::make_unique<RealFft> (order);
     const auto n = newFft->getSize();
     std::vector<float> newWindow ((size_t) n);
 
@@ -126,6 +146,7 @@ void SpectrumAnalyzerEngine::processFifo()
     const auto frameLength = settings.analysisMode.get() == analysisModeHammerstein ? HammersteinIdentifier::sweepLength
                                                                                      : getFftLength();
     const auto hop = frameLength / overlapCount;
+    markWriteSlotsUsed (frameLength);
 
     while (const auto* frame = fifo.readFrame())
     {
@@ -197,12 +218,13 @@ void SpectrumAnalyzerEngine::completeFrame (int overlap, int frameLength, int ta
     slotToggle[overlap] = 1 - slotToggle[overlap];
     publish (2 * overlap + slotToggle[overlap]);
 
-    // Only the part the next frame of this overlap will use needs clearing.
+    // The next frame of this overlap starts from silence; only what was used needs clearing.
     const auto nextSlot = 2 * overlap + 1 - slotToggle[overlap];
-    const auto used = (size_t) std::min (2 * frameLength, (int) signalSlotSize);
 
     for (int i = 0; i < numSignalBuffers (target); ++i)
-        std::fill_n (slot (signalBuffers[i], nextSlot), used, 0.0f);
+        clearUsed (signalBuffers[i], nextSlot);
+
+    markWriteSlotsUsed (frameLength);
 
     newDataAvailable.store (true);
 
@@ -223,8 +245,9 @@ void SpectrumAnalyzerEngine::reset (int frameLength)
 {
     const std::lock_guard lock (analysisLock);
 
-    for (auto& buffer : frameBuffers)
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    for (int buffer = 0; buffer < numBuffers; ++buffer)
+        for (int slotIndex = 0; slotIndex < numSlots; ++slotIndex)
+            clearUsed (buffer, slotIndex);
 
     for (auto& region : powerAccumulators)
         std::fill (region.begin(), region.end(), 0.0f);
@@ -244,6 +267,7 @@ void SpectrumAnalyzerEngine::processFrame (int overlap, int half) noexcept
 {
     if (settings.analysisMode.get() == analysisModeHammerstein)
     {
+        markUsed (0, 2 * overlap + half, signalSlotSize);
         identifier.identify (slot (0, 2 * overlap + half), sampleRate, settings.hammersteinParameter.maxHarmonics.get());
         updateHammersteinDisplay (overlap, half);
         return;
@@ -260,11 +284,12 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
     for (int i = 0; i < numTransformed; ++i)
     {
         auto* data = slot (signalBuffers[i], slotIndex);
+        markUsed (signalBuffers[i], slotIndex, 2 * n);
 
         if (windowEnabled)
             juce::FloatVectorOperations::multiply (data, fftWindow.data(), std::min ((int) fftWindow.size(), n));
 
-        fft->performRealOnlyForwardTransform (data, false);
+        fft->performForward (data);
     }
 
     // The decay rate is in dB per second (negative): decay is the power ratio by
@@ -309,6 +334,7 @@ void SpectrumAnalyzerEngine::updateHammersteinDisplay (int overlap, int half) no
     {
         spectra[k] = slot (k, slotIndex);
         powers[k] = powerAccumulators[k].data();
+        markUsed (k, slotIndex, harmonicSlotSize);
     }
 
     identifier.fillDisplay (spectra, powers, settings.hammersteinParameter.maxHarmonics.get(), settings.hammersteinParameter.showAsHHFR.get());

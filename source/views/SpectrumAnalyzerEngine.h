@@ -2,6 +2,7 @@
 
 #include "FreqResponseSeries.h"
 #include "HammersteinIdentifier.h"
+#include "RealFft.h"
 #include "RefPatternMatcher.h"
 #include "engine/AudioFifoBuffer.h"
 #include "engine/SandwichParameterForSerialization.h"
@@ -102,6 +103,9 @@ public:
 
 private:
     float* slot (int buffer, int slotIndex) noexcept;
+    void markUsed (int buffer, int slotIndex, int floats) noexcept;
+    void markWriteSlotsUsed (int frameLength) noexcept;
+    void clearUsed (int buffer, int slotIndex) noexcept;
     void analyseSpectrum (int slotIndex) noexcept;
     void completeFrame (int overlap, int frameLength, int target);
     void publish (int slotIndex) noexcept;
@@ -122,13 +126,18 @@ private:
     juce::uint64 averageCount = 0;
 
     // Replaced by the message thread under analysisLock; used by the worker under it.
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealFft> fft;
     std::vector<float> fftWindow;
     std::atomic<int> fftLength { 0 };
 
     HammersteinIdentifier identifier;
     std::vector<float> frameBuffers[numBuffers];
     std::vector<float> powerAccumulators[numBuffers];
+
+    // How many floats at the start of each slot may be non-zero, so that a clear
+    // touches only those. A write slot's entry belongs to the worker; a published
+    // slot's is touched only under analysisLock.
+    int usedExtent[numBuffers][numSlots] {};
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyzerEngine)
 };

@@ -333,6 +333,38 @@ TEST (SpectrumAnalyzerEngine, ResetClearsResultsAndPublishesNoSlotBeingWritten)
     }
 }
 
+TEST (SpectrumAnalyzerEngine, FrameOfAnOlderLengthReadsOnlyItsOwnSamples)
+{
+    // A pass that started before prepareFft grew the transform finishes its frame with
+    // the old framing, and the new transform reads beyond the samples it wrote. What it
+    // finds there must be silence, not an older frame's spectrum left in the slot.
+    SpectrumEngineRig rig (Options { .fftOrder = 12, .target = analysisTargetLeft, .averageMode = averageModeArithmetic });
+
+    // A 4096-point frame holding an impulse completes in slot 0: a broadband spectrum.
+    std::vector<float> impulse (2 * 4096, 0.0f);
+    impulse[4096 + 7] = 1.0f;
+    rig.feed (AnalysisFrames::dualMono (impulse, impulse));
+
+    // 256-point frames: one completes in slot 1, which clears slot 0 for the next frame;
+    // then 128 samples of the next frame go into slot 0.
+    rig.settings.speAnaOscilloParameter.fftOrder = 8;
+    rig.engine->prepareFft();
+    const std::vector<float> level (256 + 128, 1.0f);
+    rig.feed (AnalysisFrames::dualMono (level, level));
+
+    // The 1024-point transform arrives before that frame completes.
+    rig.settings.speAnaOscilloParameter.fftOrder = 10;
+    rig.engine->prepareFft();
+    {
+        const std::lock_guard lock (rig.engine->analysisLock);
+        rig.engine->processFrame (0, 0);
+    }
+
+    // Bin 0 of 128 samples of 1 and silence is 128. The arithmetic mean of bin 0 over
+    // the three frames: the impulse's 1, the level's 256^2 and this frame's 128^2.
+    EXPECT_NEAR (rig.power (0, 0), (1.0 + 256.0 * 256.0 + 128.0 * 128.0) / 3.0, 1.0e-2);
+}
+
 TEST (SpectrumAnalyzerEngine, HiddenViewLeavesQueueAndResetAlone)
 {
     SpectrumEngineRig rig (Options {});
