@@ -40,6 +40,14 @@ namespace
     }
 
     constexpr int signalBuffers[] = { 0, 2, 1, 3 };
+
+    // Applies an averaging rule to each bin's value and the bin's new power.
+    template <typename Rule>
+    void updateBins (const float* bins, float* values, int count, Rule rule) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            values[j] = rule (values[j], bins[2 * j] * bins[2 * j] + bins[2 * j + 1] * bins[2 * j + 1]);
+    }
 }
 
 SpectrumAnalyzerEngine::SpectrumAnalyzerEngine (SandwichParameterForSerialization& settingsToUse,
@@ -306,18 +314,22 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
         const auto* bins = slot (signalBuffers[i], slotIndex);
         auto* region = powerAccumulators[signalBuffers[i]].data();
 
-        for (int j = 0; j < n / 2; ++j)
+        switch (averageMode)
         {
-            const auto power = bins[2 * j] * bins[2 * j] + bins[2 * j + 1] * bins[2 * j + 1];
-            auto& value = region[j];
+            case averageModeExponential:
+                updateBins (bins, region, n / 2, [weight] (float v, float p) { return (1.0f - weight) * v + weight * p; });
+                break;
 
-            switch (averageMode)
-            {
-                case averageModeExponential: value = (1.0f - weight) * value + weight * power; break;
-                case averageModeArithmetic:  value = (count * value + power) / (count + 1.0f); break;
-                case averageModeMaximum:     value = std::max (power, value); break;
-                default: break;
-            }
+            case averageModeArithmetic:
+                updateBins (bins, region, n / 2, [count] (float v, float p) { return (count * v + p) / (count + 1.0f); });
+                break;
+
+            case averageModeMaximum:
+                updateBins (bins, region, n / 2, [] (float v, float p) { return std::max (p, v); });
+                break;
+
+            default:
+                break;
         }
     }
 
