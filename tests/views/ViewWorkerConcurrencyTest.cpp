@@ -1,4 +1,3 @@
-#include "support/ExponentialSweepFixture.h"
 #include "views/OsilloscopeEngine.h"
 #include "views/RunnerOnThread.h"
 #include "views/SpectrumAnalyzerEngine.h"
@@ -34,13 +33,6 @@ namespace
         const float* channels[] = { samples.data(), samples.data(), samples.data(), samples.data() };
         return fifo.write (channels, 4, count, false) == count;
     }
-
-    // A view's engine and its worker, as the view will own them.
-    struct ViewUnderTest
-    {
-        const char* threadName;
-        std::function<void (RelaxedAtomic<bool>*&, std::function<void()>&)> build;
-    };
 }
 
 TEST (ViewWorkerThread, RunsItsJobOnceWithItself)
