@@ -6,3 +6,6 @@ find_package(PkgConfig REQUIRED)
 # Debian's JUCE ships without its bundled FLAC and Ogg Vorbis sources.
 pkg_check_modules(VARNIC_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
 pkg_check_modules(VARNIC_FFTW REQUIRED IMPORTED_TARGET fftw3f)
+# The analysis views plan FFTW transforms of their own; the planner's thread safety
+# lives in FFTW's threads library.
+find_library(VARNIC_FFTW_THREADS fftw3f_threads REQUIRED)
