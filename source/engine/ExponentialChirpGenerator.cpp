@@ -2,9 +2,9 @@
 
 void ExponentialChirpGenerator::prepare (double newSampleRate) noexcept
 {
-    sampleRate = (float) newSampleRate;
+    sampleRate = newSampleRate;
     length = sweepLength;
-    timeConstant = ((float) length / sampleRate) / std::log (endFrequency / startFrequency);
+    timeConstant = ((double) length / sampleRate) / std::log (endFrequency / startFrequency);
 }
 
 void ExponentialChirpGenerator::restart() noexcept
@@ -28,11 +28,11 @@ float ExponentialChirpGenerator::getNextSample() noexcept
     {
         // The phase is the plain integral of the exponential frequency, so the sweep
         // starts at 2 pi f0 T rather than at 0: the harmonic analysis expects exactly this.
-        const auto tau = (float) (position - sweepStart) / sampleRate;
-        const auto growth = std::exp (tau / timeConstant);
-        const auto phase = (double) juce::MathConstants<float>::twoPi * (double) startFrequency
-                             * (double) timeConstant * (double) growth;
-        value = amplitude * (float) std::sin (phase);
+        // 2 pi is the single-precision value widened, as the analyser's model of the sweep has it.
+        const auto tau = (double) (position - sweepStart) / sampleRate;
+        const auto phase = (double) juce::MathConstants<float>::twoPi * startFrequency * timeConstant
+                             * std::exp (tau / timeConstant);
+        value = (float) (amplitude * std::sin (phase));
     }
 
     if (++position >= length + 10000)

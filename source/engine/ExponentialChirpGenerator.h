@@ -10,6 +10,10 @@
     and 5000 zeros. The sweep length in samples is the same at every rate; its time
     constant follows the rate. After a restart it plays repeatCount periods (without end
     when negative) and then stays silent.
+
+    The sweep's phase runs to about 5 x 10^4 radians, so its time, exponential and phase
+    are worked out in double precision: single precision would leave a noise floor that
+    the harmonic analysis reads as distortion.
 */
 class ExponentialChirpGenerator
 {
@@ -32,13 +36,13 @@ public:
     float getNextSample() noexcept;
 
 private:
-    float sampleRate = 44100.0f;
+    double sampleRate = 44100.0;
     int length = sweepLength;
     int repeatCount = -1;
-    float startFrequency = 10.0f;
-    float endFrequency = 20000.0f;
+    double startFrequency = 10.0;
+    double endFrequency = 20000.0;
     float amplitude = 1.0f;
-    float timeConstant = ((float) sweepLength / 44100.0f) / std::log (20000.0f / 10.0f);   // seconds
+    double timeConstant = ((double) sweepLength / 44100.0) / std::log (20000.0 / 10.0);   // seconds
     int position = 0;
     int cycleCount = 0;   // completed periods since the last restart
 

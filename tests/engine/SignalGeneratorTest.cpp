@@ -47,9 +47,10 @@ namespace
     Bounds near (double value, double tolerance) { return { value - tolerance, value + tolerance }; }
 
     // The exponential sweep's definition: 10 Hz to 20 kHz over 131072 samples, inside a
-    // period of 141072 framed by the reference ramp. The generator works out the sweep's
-    // exponent in single precision, as it is defined, which leaves its phase good to a
-    // few parts per million of itself: up to about 0.12 rad at the end of the sweep.
+    // period of 141072 framed by the reference ramp, 2 pi taken as its single-precision
+    // value as the analyser's model has it. The phase reaches 5 x 10^4 rad, so only a
+    // phase kept in double precision leaves nothing but the float sample's rounding; one
+    // rounded to single precision is off by up to about 0.1 rad.
     Bounds exponentialChirp (int n, double sampleRate)
     {
         const auto k = n % 141072;
@@ -62,8 +63,8 @@ namespace
 
         const auto timeConstant = (131072.0 / sampleRate) / std::log (2000.0);
         const auto tau = (k - 5000) / sampleRate;
-        const auto phase = 2.0 * pi * 10.0 * timeConstant * std::exp (tau / timeConstant);
-        return near (std::sin (phase), 1e-4 + 3e-6 * phase);
+        const auto phase = 6.2831854820251465 * 10.0 * timeConstant * std::exp (tau / timeConstant);
+        return near (std::sin (phase), 1e-7);
     }
 
     struct WaveformCase

@@ -1,5 +1,5 @@
 #include "support/AnalysisFrames.h"
-#include "support/ExponentialSweepFixture.h"
+#include "support/GeneratedSweep.h"
 #include "views/AnalysisValues.h"
 #include "views/OsilloscopeEngine.h"
 #include "views/SpectrumAnalyzerEngine.h"
@@ -66,7 +66,7 @@ TEST (AnalysisEnginesRealtimeSafety, SpectrumPassesAllocateNothing)
         { "spectrum, both channels, overlap 2, windowed", analysisModeSpectrum, syncModeFreeRun, 2, true, 5, sine (16384, 0.01) },
         { "frequency response",                           analysisModeFrequencyResponse, syncModePositiveSample, 1, false, 1, pulses },
         { "sweep identification",                         analysisModeHammerstein, syncModeReferencePattern, 1, false, 1,
-                                                          ExponentialSweepFixture::period (48000.0) },
+                                                          GeneratedSweep::render (48000.0) },
     };
 
     for (const auto& c : cases)

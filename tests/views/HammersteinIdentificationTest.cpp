@@ -1,4 +1,4 @@
-#include "support/ExponentialSweepFixture.h"
+#include "support/GeneratedSweep.h"
 #include "support/SpectrumEngineRig.h"
 #include "views/AnalysisValues.h"
 #include "views/HammersteinIdentifier.h"
@@ -14,17 +14,16 @@ namespace
 {
     using Chain = std::function<std::vector<float> (const std::vector<float>&)>;
 
-    // One sweep period played through the chain into a mode-4 engine; the display
+    // One sweep period, as the generator plays it, played through the chain into a mode-4 engine; the display
     // regions then hold |HHFR(k)|^2 or |G(k)|^2 for bins at bin x fs / 4096.
     struct Identification
     {
-        Identification (double rate, int maxHarmonics, bool showAsHHFR, const Chain& chain,
-                        ExponentialSweepFixture::Precision precision = ExponentialSweepFixture::Precision::asGenerated)
+        Identification (double rate, int maxHarmonics, bool showAsHHFR, const Chain& chain)
             : sampleRate (rate),
               rig (SpectrumEngineRig::Options { .analysisMode = analysisModeHammerstein, .syncMode = syncModeReferencePattern,
                                                 .sampleRate = rate, .maxHarmonics = maxHarmonics, .showAsHHFR = showAsHHFR })
         {
-            const auto sweep = ExponentialSweepFixture::period (rate, precision);
+            const auto sweep = GeneratedSweep::render (rate);
             rig.feed (AnalysisFrames::dualMono (chain (sweep), sweep));
             EXPECT_TRUE (rig.engine->newDataAvailable.exchange (false)) << "the sweep completed no frame";
         }
@@ -99,37 +98,27 @@ namespace
 
 TEST (HammersteinIdentification, PureGainShowsInTheFirstHarmonicOnly)
 {
-    // Through the sweep as the generator plays it. The higher harmonics are checked
-    // where the method resolves them: below 200 Hz the 4096-sample windows cut the
-    // ringing of the sweep's 10 Hz band edge, and above 5 kHz the generator's
-    // single-precision phase leaves a floor near -55 dB.
-    for (const auto rate : rates)
+    // Through the sweep as the generator plays it. Between 100 and 170 Hz the 4096-sample
+    // harmonic windows cut the ringing of the sweep's 10 Hz band edge, which leaves the
+    // higher harmonics there at up to -46.5 dB; from 170 Hz up they stay below -58 dB.
+    // Above 5 kHz nothing but arithmetic remains: a sweep phase (up to 5 x 10^4 rad)
+    // rounded to single precision anywhere on the way shows as a floor near -54 dB.
+    struct Case { double rate; int maxHarmonics; };
+    const Case cases[] = { { 44100.0, 4 }, { 44100.0, 8 }, { 48000.0, 4 }, { 48000.0, 8 } };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (rate);
-        Identification id (rate, 8, true, [] (const auto& x) { return map (x, [] (float s) { return 0.5f * s; }); });
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.maxHarmonics << " harmonics");
+        Identification id (c.rate, c.maxHarmonics, true, [] (const auto& x) { return map (x, [] (float s) { return 0.5f * s; }); });
 
-        EXPECT_LT (id.worstDeviation (1, 100.0, 16000.0, [] (double) { return 20.0 * std::log10 (0.5); }), 0.06);
-
-        for (int m = 2; m <= 8; ++m)
-            EXPECT_LT (id.loudest (m, 200.0, 5000.0), -58.0f) << "harmonic " << m;
-    }
-}
-
-TEST (HammersteinIdentification, ExactSweepLeavesNoSpuriousHarmonics)
-{
-    // With an exactly computed sweep, what remains above 5 kHz is the identification's
-    // own arithmetic: the sweep model's phase runs to 10^5 radians and must not be
-    // rounded to single precision on the way.
-    for (const auto rate : rates)
-    {
-        SCOPED_TRACE (rate);
-        Identification id (rate, 8, true, [] (const auto& x) { return map (x, [] (float s) { return 0.5f * s; }); },
-                           ExponentialSweepFixture::Precision::exact);
-
+        EXPECT_LT (id.worstDeviation (1, 100.0, 16000.0, [] (double) { return 20.0 * std::log10 (0.5); }), 0.05);
         EXPECT_LT (id.worstDeviation (1, 200.0, 16000.0, [] (double) { return 20.0 * std::log10 (0.5); }), 0.01);
 
-        for (int m = 2; m <= 8; ++m)
+        for (int m = 2; m <= c.maxHarmonics; ++m)
+        {
+            EXPECT_LT (id.loudest (m, 170.0, 16000.0), -58.0f) << "harmonic " << m;
             EXPECT_LT (id.loudest (m, 5000.0, 20000.0), -85.0f) << "harmonic " << m;
+        }
     }
 }
 

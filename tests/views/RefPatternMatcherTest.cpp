@@ -1,6 +1,8 @@
 #include "views/RefPatternMatcher.h"
 
-#include "support/ExponentialSweepFixture.h"
+#include "engine/ExponentialChirpGenerator.h"
+
+#include "support/GeneratedSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +40,14 @@ TEST (RefPatternMatcher, FindsEachSweepPeriodOnceOnItsFifthSample)
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
-        const auto period = ExponentialSweepFixture::period (rate);
+        const auto periods = GeneratedSweep::render (rate, 2);
         RefPatternMatcher matcher;
         std::vector<int> found;
 
-        for (int repeat = 0; repeat < 2; ++repeat)
-            for (size_t i = 0; i < period.size(); ++i)
-                if (matcher.matches (period[i]))
-                    found.push_back (repeat * ExponentialSweepFixture::periodLength + (int) i);
+        for (size_t i = 0; i < periods.size(); ++i)
+            if (matcher.matches (periods[i]))
+                found.push_back ((int) i);
 
-        EXPECT_EQ (found, (std::vector<int> { 4, ExponentialSweepFixture::periodLength + 4 }));
+        EXPECT_EQ (found, (std::vector<int> { 4, ExponentialChirpGenerator::periodLength + 4 }));
     }
 }
