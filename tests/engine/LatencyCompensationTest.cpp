@@ -1,6 +1,7 @@
 #include "engine/GroupTables.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
+#include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -222,11 +223,8 @@ TEST (LatencyCompensation, AMeasurementWithoutSignalLeavesTheUsersLatency)
 
 TEST (LatencyCompensation, ThePostBlockHandsTheDumpToTheMessageThread)
 {
-    const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
-    const auto folder = juce::File::createTempFile ("dump");
-    ASSERT_TRUE (folder.createDirectory());
-    folder.setAsCurrentWorkingDirectory();
-    const auto file = folder.getChildFile ("dump.csv");
+    const ScopedDumpFolder dumpFolder;
+    const auto& file = dumpFolder.getDumpFile();
 
     ProcessorPair pair (0, 48000.0, 512);
     setUp (pair);
@@ -245,6 +243,4 @@ TEST (LatencyCompensation, ThePostBlockHandsTheDumpToTheMessageThread)
     const auto text = file.loadFileAsString();
     EXPECT_EQ (text.length() - text.removeCharacters ("\n").length(), 100096);
 
-    previousDirectory.setAsCurrentWorkingDirectory();
-    folder.deleteRecursively();
 }

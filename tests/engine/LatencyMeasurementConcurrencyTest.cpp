@@ -1,4 +1,5 @@
 #include "support/LatencyMeasurementRig.h"
+#include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,8 @@
 // sides each of its lines holds the same value twice.
 TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
 {
-    const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
-    const auto folder = juce::File::createTempFile ("dumps");
-    ASSERT_TRUE (folder.createDirectory());
-    folder.setAsCurrentWorkingDirectory();
-    const auto file = folder.getChildFile ("dump.csv");
+    const ScopedDumpFolder dumpFolder;
+    const auto& file = dumpFolder.getDumpFile();
 
     LatencyMeasurementRig rig (44100.0);
     std::atomic<bool> audioDone { false };
@@ -65,8 +63,6 @@ TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
     }
 
     audioThread.join();
-    previousDirectory.setAsCurrentWorkingDirectory();
-    folder.deleteRecursively();
 
     EXPECT_GT (dumpsChecked, 0);
     EXPECT_LE (dumpsChecked, dumpsCaptured.load());

@@ -1,4 +1,5 @@
 #include "support/LatencyMeasurementRig.h"
+#include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -135,11 +136,8 @@ TEST (LatencyMeasurement, TooLittleSignalKeepsTheUsersLatency)
 
 TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
 {
-    const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
-    const auto folder = juce::File::createTempFile ("dump");
-    ASSERT_TRUE (folder.createDirectory());
-    folder.setAsCurrentWorkingDirectory();
-    const auto file = folder.getChildFile ("dump.csv");
+    const ScopedDumpFolder dumpFolder;
+    const auto& file = dumpFolder.getDumpFile();
 
     Rig rig (44100.0);
     DelayedNoisePair noise (0);
@@ -171,6 +169,4 @@ TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
 
     EXPECT_TRUE (rig.measurement.captureDump());
 
-    previousDirectory.setAsCurrentWorkingDirectory();
-    folder.deleteRecursively();
 }

@@ -1,5 +1,6 @@
 #include "engine/SignalGenerator.h"
 #include "support/AudioFileFixtures.h"
+#include "support/GeneratorRender.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -42,23 +43,7 @@ namespace
 
         juce::AudioBuffer<float> render (int numChannels, int numSamples, bool add = false, float input = 0.25f)
         {
-            juce::AudioBuffer<float> out (numChannels, numSamples);
-
-            for (int start = 0; start < numSamples; start += 64)
-            {
-                const auto n = std::min (64, numSamples - start);
-                juce::AudioBuffer<float> block (numChannels, n);
-
-                for (int c = 0; c < numChannels; ++c)
-                    juce::FloatVectorOperations::fill (block.getWritePointer (c), input, n);
-
-                generator.generate (block, add);
-
-                for (int c = 0; c < numChannels; ++c)
-                    out.copyFrom (c, start, block, c, 0, n);
-            }
-
-            return out;
+            return GeneratorRender::render (generator, numChannels, numSamples, add, input, 64);
         }
 
         /** Renders silent-input blocks until the file sounds; false after 10 s. */

@@ -1,4 +1,5 @@
 #include "engine/SignalGenerator.h"
+#include "support/GeneratorRender.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +19,6 @@ namespace
         SignalGenerator generator { record };
     };
 
-    /** Renders numSamples frames in blocks of blockSize, over a block of 'input' samples
-        or (add) onto them. */
-    juce::AudioBuffer<float> render (SignalGenerator& generator, int numChannels, int numSamples,
-                                     bool add = false, float input = 0.25f, int blockSize = 333)
-    {
-        juce::AudioBuffer<float> out (numChannels, numSamples);
-
-        for (int start = 0; start < numSamples; start += blockSize)
-        {
-            const auto n = std::min (blockSize, numSamples - start);
-            juce::AudioBuffer<float> block (numChannels, n);
-
-            for (int c = 0; c < numChannels; ++c)
-                juce::FloatVectorOperations::fill (block.getWritePointer (c), input, n);
-
-            generator.generate (block, add);
-
-            for (int c = 0; c < numChannels; ++c)
-                out.copyFrom (c, start, block, c, 0, n);
-        }
-
-        return out;
-    }
 
     struct Bounds { double low, high; };
 
@@ -196,12 +174,12 @@ TEST (SignalGenerator, WaveformsFollowTheirDefinitions)
         port.record = incoming;
         port.generator.restart();
 
-        auto out = render (port.generator, testCase.numChannels, testCase.restartAt > 0 ? testCase.restartAt : testCase.numSamples);
+        auto out = GeneratorRender::render (port.generator, testCase.numChannels, testCase.restartAt > 0 ? testCase.restartAt : testCase.numSamples);
 
         if (testCase.restartAt > 0)
         {
             port.generator.restart();
-            const auto rest = render (port.generator, testCase.numChannels, testCase.numSamples - testCase.restartAt);
+            const auto rest = GeneratorRender::render (port.generator, testCase.numChannels, testCase.numSamples - testCase.restartAt);
             out.setSize (testCase.numChannels, testCase.numSamples, true);
             for (int c = 0; c < testCase.numChannels; ++c)
                 out.copyFrom (c, testCase.restartAt, rest, c, 0, rest.getNumSamples());
@@ -238,7 +216,7 @@ TEST (SignalGenerator, NoiseIsOneNewValuePerSampleOnEveryChannel)
     port.record.level = 1.0;
     port.generator.restart();
 
-    const auto out = render (port.generator, 2, 48000);
+    const auto out = GeneratorRender::render (port.generator, 2, 48000);
     double sum = 0.0, sumOfSquares = 0.0;
     int repeats = 0;
 
@@ -380,7 +358,7 @@ TEST (SignalGenerator, RecordNumbersCannotHangOrPoisonTheBlock)
             Port port (fs);
             testCase.untrusted (port.record);
             port.generator.restart();
-            const auto out = render (port.generator, 2, numSamples, add, input);
+            const auto out = GeneratorRender::render (port.generator, 2, numSamples, add, input);
 
             for (int c = 0; c < 2; ++c)
                 for (int n = 0; n < numSamples; ++n)
@@ -400,7 +378,7 @@ TEST (SignalGenerator, RecordNumbersCannotHangOrPoisonTheBlock)
             Port reference (fs);
             testCase.sameAs (reference.record);
             reference.generator.restart();
-            const auto expected = render (reference.generator, 2, numSamples, add, input);
+            const auto expected = GeneratorRender::render (reference.generator, 2, numSamples, add, input);
 
             for (int c = 0; c < 2; ++c)
                 for (int n = 0; n < numSamples; ++n)
@@ -420,7 +398,7 @@ TEST (SignalGenerator, OddSampleRatesAreIgnored)
         port.record.level = 1.0;
         port.generator.restart();
 
-        const auto out = render (port.generator, 1, 480);
+        const auto out = GeneratorRender::render (port.generator, 1, 480);
 
         for (int n = 0; n < 480; ++n)
             ASSERT_NEAR (out.getSample (0, n), 0.5 * std::sin (2.0 * pi * 1000.0 * n / 48000.0), 1e-6) << n;
@@ -453,14 +431,14 @@ TEST (SignalGenerator, ReconfigureResetsOnlyWhatChanged)
         Port port (fs);
         setSine (port.record);
         port.generator.restart();
-        render (port.generator, 1, 480);
+        GeneratorRender::render (port.generator, 1, 480);
 
         auto incoming = port.record;
         testCase.publish (incoming);
         port.generator.reconfigure (incoming);
         port.record = incoming;   // the pre instance copies the record after reconfiguring
 
-        const auto out = render (port.generator, 1, 480);
+        const auto out = GeneratorRender::render (port.generator, 1, 480);
 
         for (int n = 0; n < 480; ++n)
             ASSERT_NEAR (out.getSample (0, n), testCase.after (n), 1e-6) << n;
