@@ -13,6 +13,13 @@ public:
         startThread (Priority::low);
     }
 
+    // Stopped here, before the base class is torn down, so the thread can never be
+    // entering run() while the object changes its type under it.
+    ~AudioFileLoaderThread() override
+    {
+        stopThread (2000);
+    }
+
 private:
     JUCE_DECLARE_NON_COPYABLE (AudioFileLoaderThread)
 };
