@@ -10,6 +10,10 @@ VarnicAudioProcessor::VarnicAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       bypassParameter (std::make_unique<BypassParameter>())
 {
+    // The process-wide tables are built here, on the message thread, never by a first
+    // use on an audio thread.
+    GroupTables::getInstance();
+
     connection.addListener (this);
     bypassDetector = std::make_unique<BypassDetector> (*bypassParameter, connection);
 }
