@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayLine.h"
 #include "HammersteinParameter.h"
 #include "SpeAnaOscilloParameter.h"
 
@@ -13,7 +14,7 @@ class SandwichParameterForSerialization
 {
 public:
     /** The longest delay the bypassed signal can be given, in samples. */
-    static constexpr int maxUsedLatency = (1 << 18) - 1;
+    static constexpr int maxUsedLatency = DelayLine<float>::maxDelaySamples;
     static constexpr int maxRoughLatencyOffset = 44099;
 
     SandwichParameterForSerialization();

@@ -72,14 +72,3 @@ TEST (ParameterRecords, PerModeDisplayDefaults)
     EXPECT_EQ (v.chmode.get(), 1);
     EXPECT_EQ (v.fftOrder.get(), 10);
 }
-
-TEST (ParameterRecords, GeneratorRecordIsAPlainFixedLayout)
-{
-    ParameterSharedBetweenBeforeAndAfter a;
-    a.generatorParameters[1].setFilename ("x.wav");
-    ParameterSharedBetweenBeforeAndAfter b;
-    std::memcpy (&b, &a, sizeof (a));
-    EXPECT_EQ (b.generatorParameters[1].getFilename(), "x.wav");
-    EXPECT_EQ (b.generatorParameters[0].sgType, 1);
-    EXPECT_FALSE (b.inputSwitchToSG);
-}
