@@ -306,13 +306,14 @@ void SignalFlowDiagram::paintDiagram (juce::Graphics& g, float zoom) const
     g.drawEllipse (scaled (gx - 12.0f, 92.0f, 24.0f, 24.0f), 1.5f);
 
     juce::Path wave;
+    auto first = true;
 
     for (float phase = 0.0f; phase <= juce::MathConstants<float>::twoPi; phase += 0.1f)
     {
         const juce::Point<float> point { gx - (phase - juce::MathConstants<float>::pi) / juce::MathConstants<float>::pi * 7.2f,
                                          104.0f - 4.8f * std::sin (phase) };
 
-        if (wave.isEmpty())
+        if (std::exchange (first, false))
             wave.startNewSubPath (point);
         else
             wave.lineTo (point);
