@@ -4,6 +4,7 @@
 #include "resources/NotAllowedCursor.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"
+#include "support/RecordingSpotHelp.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 namespace
 {
     constexpr int testGroup = 6;
-
-    /** Records every text the panel is asked to show. */
-    class RecordingHelp : public SpotHelpViewIF
-    {
-    public:
-        void updateHelpView() override   { texts.add (helpText); }
-
-        juce::StringArray texts;
-    };
 
     /** Stands in for the window: owns the diagram and forwards paint and mouse to it, as
         the editor does, with the panels of a post window at its zoom. */
@@ -52,7 +44,7 @@ namespace
         void mouseMove (const juce::MouseEvent& e) override    { diagram.mouseMove (e); }
         void mouseDown (const juce::MouseEvent& e) override    { diagram.mouseDown (e); }
 
-        RecordingHelp help;
+        RecordingSpotHelp help;
         SignalFlowDiagram diagram;
         SignalFlowDiagram::PanelAreas areas;
         int generatorEditorShown = 0;

@@ -7,6 +7,7 @@
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"
 #include "support/ProcessorPair.h"
+#include "support/RecordingSpotHelp.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 namespace
 {
     constexpr int testGroup = 5;
-
-    class RecordingHelp : public SpotHelpViewIF
-    {
-    public:
-        void updateHelpView() override   { texts.add (helpText); }
-
-        juce::StringArray texts;
-    };
 
     /** Stands in for the window: the panel over the diagram column, at a zoom. */
     struct GeneratorHost : public CommonBarModelComponent
@@ -46,7 +39,7 @@ namespace
             }
         }
 
-        RecordingHelp help;
+        RecordingSpotHelp help;
         std::unique_ptr<SignalGeneratorEditor> editor;
         juce::StringArray refusals;
         std::function<void (const juce::File&)> pendingChoice;
@@ -510,7 +503,7 @@ TEST (SignalGeneratorEditorEndToEnd, TheInputSwitchAndASineChosenInThePanelReach
         explicit Window (VarnicAudioProcessor& post) : CommonBarModelComponent (100), diagram (post.settings, *this, &help) {}
         void mouseDown (const juce::MouseEvent& e) override   { diagram.mouseDown (e); }
 
-        RecordingHelp help;
+        RecordingSpotHelp help;
         SignalFlowDiagram diagram;
     };
 
