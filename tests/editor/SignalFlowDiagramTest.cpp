@@ -452,7 +452,7 @@ TEST (SignalFlowDiagram, PreInstanceShowsTheUsageLinesInTheDiagramColumn)
         const auto area = host.areas.diagramArea.reduced (3, 2);
         const auto lineHeight = (int) (14.0f * zoom);
         const auto textBottom = area.getY() + 6 * lineHeight + 2;
-        const auto white = s.boundsOf (ComponentSnapshot::near (juce::Colours::white, 60));
+        const auto white = s.boundsOf ([] (juce::Colour c) { return juce::jmin (c.getRed(), c.getGreen(), c.getBlue()) > 0xc0; });
 
         EXPECT_GE (white.getY(), area.getY());
         EXPECT_LE (white.getBottom(), textBottom);
