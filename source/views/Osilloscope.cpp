@@ -305,13 +305,13 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
     const float gains[2] = { m.scopeYexg1, m.scopeYexg2 };
     const float offsets[2] = { m.scopeYoffset1, m.scopeYoffset2 };
 
-    if (std::isfinite (rate) && rate > 0.0 && plotWidth > 0)
+    if (rate > 0.0 && rate <= OsilloscopeEngine::maxSampleRate && plotWidth > 0)
     {
         const auto length = (int) juce::jlimit (0.0, (double) OsilloscopeEngine::traceLength, std::round ((double) r * rate));
 
         if (! m.scopeLongTermMode)
         {
-            const auto perPixel = (int) std::ceil ((double) r / plotWidth * rate);
+            const auto perPixel = (int) juce::jlimit (1.0, (double) OsilloscopeEngine::traceLength, std::ceil ((double) r / plotWidth * rate));
             const auto aggregate = (float) ((double) r * 20000.0 / plotWidth) > 1.0f && perPixel >= 2;
             const auto numRecords = aggregate ? (length + perPixel - 1) / perPixel : 0;
             std::vector<PixelRecord> records[3];

@@ -1,3 +1,5 @@
+#include "TestDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -18,6 +20,7 @@ int main (int argc, char** argv)
 {
     const auto home = makePrivateHome();
     testing::InitGoogleTest (&argc, argv);
+    prepareTestDisplay();
 
     int result = 0;
     {
