@@ -10,6 +10,7 @@
 #include "platform/WallClock.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -35,23 +36,17 @@ namespace
         EnvelopePathBuilder builder { &line, &band };
     };
 
-    /** Min and max pixel heights of one pixel column of samples. */
+    /** Min and max pixel heights of one pixel column of samples; empty (lo above hi)
+        until a height is added. */
     struct PixelRecord
     {
-        float lo = 1.0f;
-        float hi = -1.0f;
+        float lo = std::numeric_limits<float>::infinity();
+        float hi = -std::numeric_limits<float>::infinity();
 
         void add (float y) noexcept
         {
-            if (lo > hi)
-            {
-                lo = hi = y;
-            }
-            else
-            {
-                lo = std::min (lo, y);
-                hi = std::max (hi, y);
-            }
+            lo = std::min (lo, y);
+            hi = std::max (hi, y);
         }
     };
 
@@ -313,26 +308,70 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
         {
             const auto perPixel = (int) juce::jlimit (1.0, (double) OsilloscopeEngine::traceLength, std::ceil ((double) r / plotWidth * rate));
             const auto aggregate = (float) ((double) r * 20000.0 / plotWidth) > 1.0f && perPixel >= 2;
-            const auto numRecords = aggregate ? (length + perPixel - 1) / perPixel : 0;
-            std::vector<PixelRecord> records[3];
 
-            for (auto& curveRecords : records)
-                curveRecords.resize ((size_t) numRecords);
+            // The level axis is linear: one multiply-add per sample instead of a mapping call.
+            const auto zeroY = y1 (0.0f);
+            const auto unitY = y1 (1.0f) - zeroY;
+            const auto heightsOf = [&] (float processed, float bypassed, float* heights)
+            {
+                heights[0] = zeroY + unitY * (gains[0] * processed + offsets[0]);
+                heights[1] = zeroY + unitY * (gains[1] * bypassed + offsets[1]);
+                heights[2] = zeroY + unitY * (processed - bypassed);
+            };
 
-            bool started[3] = {};
+            if (aggregate)
+            {
+                const auto numRecords = (length + perPixel - 1) / perPixel;
+                std::vector<PixelRecord> records[3];
 
+                for (auto& curveRecords : records)
+                    curveRecords.resize ((size_t) numRecords);
+
+                {
+                    const std::lock_guard lock (engine.sweepLock);
+                    const auto front = engine.getFrontSet();
+                    const auto* processed = engine.getTrace (front, OsilloscopeEngine::processedSignal);
+                    const auto* bypassed = engine.getTrace (front, OsilloscopeEngine::bypassedSignal);
+
+                    for (int k = 0; k < numRecords; ++k)
+                    {
+                        for (int j = k * perPixel, end = std::min (length, j + perPixel); j < end; ++j)
+                        {
+                            float heights[3];
+                            heightsOf (processed[j], bypassed[j], heights);
+
+                            for (int c = 0; c < 3; ++c)
+                                if (shown[c] && ! std::isnan (heights[c]))
+                                    records[c][(size_t) k].add (limitPixel (heights[c]));
+                        }
+                    }
+                }
+
+                for (int c = 0; c < 3; ++c)
+                {
+                    if (! shown[c])
+                        continue;
+
+                    for (int k = 0; k < numRecords; ++k)
+                        curves[c].builder.addColumn (x ((float) ((double) k * perPixel / rate)),
+                                                     { records[c][(size_t) k].lo, records[c][(size_t) k].hi });
+
+                    curves[c].builder.finish();
+                }
+            }
+            else
             {
                 const std::lock_guard lock (engine.sweepLock);
                 const auto front = engine.getFrontSet();
+                const auto* processed = engine.getTrace (front, OsilloscopeEngine::processedSignal);
+                const auto* bypassed = engine.getTrace (front, OsilloscopeEngine::bypassedSignal);
+                bool started[3] = {};
 
                 for (int j = 0; j < length; ++j)
                 {
-                    const auto processed = engine.getTraceSample (front, OsilloscopeEngine::processedSignal, j);
-                    const auto bypassed = engine.getTraceSample (front, OsilloscopeEngine::bypassedSignal, j);
-                    const float heights[3] = { y1 (gains[0] * processed + offsets[0]),
-                                               y1 (gains[1] * bypassed + offsets[1]),
-                                               y1 (processed - bypassed) };
-                    const auto pointX = aggregate ? 0.0f : x ((float) (j / rate));
+                    float heights[3];
+                    heightsOf (processed[j], bypassed[j], heights);
+                    const auto pointX = x ((float) (j / rate));
 
                     for (int c = 0; c < 3; ++c)
                     {
@@ -340,36 +379,14 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
                             continue;
 
                         // A sample that is not a number breaks the line.
-                        if (! std::isfinite (heights[c]))
-                        {
+                        if (std::isnan (heights[c]))
                             started[c] = false;
-                            continue;
-                        }
-
-                        const auto y = limitPixel (heights[c]);
-
-                        if (aggregate)
-                            records[c][(size_t) (j / perPixel)].add (y);
-                        else if (started[c])
-                            curves[c].line.lineTo (pointX, y);
+                        else if (std::exchange (started[c], true))
+                            curves[c].line.lineTo (pointX, limitPixel (heights[c]));
                         else
-                            curves[c].line.startNewSubPath (pointX, y);
-
-                        started[c] = true;
+                            curves[c].line.startNewSubPath (pointX, limitPixel (heights[c]));
                     }
                 }
-            }
-
-            for (int c = 0; c < 3; ++c)
-            {
-                if (! shown[c] || ! aggregate)
-                    continue;
-
-                for (int k = 0; k < numRecords; ++k)
-                    curves[c].builder.addColumn (x ((float) ((double) k * perPixel / rate)),
-                                                 { records[c][(size_t) k].lo, records[c][(size_t) k].hi });
-
-                curves[c].builder.finish();
             }
         }
         else if (const auto perColumn = samplesPerColumn.get(); perColumn >= 1)

@@ -66,7 +66,12 @@ void OsilloscopeEngine::setSampleRate (double newSampleRate) noexcept
 //==============================================================================
 float OsilloscopeEngine::getTraceSample (int set, int signal, int index) const noexcept
 {
-    return traces[traceOffset (set, signal) + (size_t) index];
+    return getTrace (set, signal)[index];
+}
+
+const RelaxedAtomic<float>* OsilloscopeEngine::getTrace (int set, int signal) const noexcept
+{
+    return traces.get() + traceOffset (set, signal);
 }
 
 ScopeColumn OsilloscopeEngine::getColumn (int set, int signal, int index) const noexcept

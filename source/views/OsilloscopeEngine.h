@@ -55,6 +55,9 @@ public:
     int getFrontSet() const noexcept { return frontSet; }
 
     float getTraceSample (int set, int signal, int index) const noexcept;
+
+    /** A whole trace of traceLength samples, for readers that walk it. */
+    const RelaxedAtomic<float>* getTrace (int set, int signal) const noexcept;
     ScopeColumn getColumn (int set, int signal, int index) const noexcept;
     float getIoSample (int signal, int index) const noexcept;
     int getIoRingIndex() const noexcept { return ioRingIndex; }

@@ -344,11 +344,14 @@ TEST (OsilloscopeDisplay, InputVersusOutputOfAUnityChainLiesOnTheDiagonal)
             int dots = 0;
             double farthest = 0.0;
 
-            for (int y = 0; y < snapshot.getImage().getHeight(); ++y)
+            // The right half of the view, margins included.
+            const juce::Image::BitmapData pixels (snapshot.getImage(), juce::Image::BitmapData::readOnly);
+
+            for (int y = 0; y < pixels.height; ++y)
             {
-                for (int x = 0; x < snapshot.getImage().getWidth(); ++x)
+                for (int x = (int) bottomLeft.x - 3; x < pixels.width; ++x)
                 {
-                    if (! isWhite (snapshot.getPixel (x, y)))
+                    if (! isWhite (pixels.getPixelColour (x, y)))
                         continue;
 
                     ++dots;
@@ -407,19 +410,27 @@ TEST (OsilloscopeDisplay, PaintSkipsWhatItCannotDraw)
         { "gain huge", [] (OsilloscopeViewRig& rig) { rig.mode().scopeYexg1 = 1.0e30f; }, true, true },
     };
 
+    // One view with drawable data; each case starts from its usual settings.
+    OsilloscopeViewRig rig;
+    rig.mode().showIOview = true;
+    rig.mode().showB = false;
+    rig.mode().showDiff = false;
+
+    const auto n = threeSweeps (rig);
+    const auto signal = sine (n, 48, 0.5f);
+    ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (signal, signal)));
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        OsilloscopeViewRig rig;
-        rig.mode().showIOview = true;
-        rig.mode().showB = false;
-        rig.mode().showDiff = false;
-        rig.relayout();
-
-        const auto n = threeSweeps (rig);
-        const auto signal = sine (n, 48, 0.5f);
-        ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (signal, signal)));
+        rig.scope->setSize (rig.width(), rig.height());
+        rig.scope->samplesPerColumn = Osilloscope::samplesPerColumnFor (rig.options.sampleRate);
+        rig.scope->sampleRate = rig.options.sampleRate;
+        rig.mode().scopeShowRangeSec = rig.options.rangeSec;
+        rig.mode().scopeLongTermMode = false;
+        rig.mode().ioViewScale = 1.0f;
+        rig.mode().scopeYexg1 = 1.0f;
 
         c.set (rig);
         rig.relayout();
@@ -442,6 +453,22 @@ TEST (OsilloscopeDisplay, PaintSkipsWhatItCannotDraw)
             EXPECT_EQ (dots > 0, c.dots) << dots << " dots at scale " << s;
         }
     }
+}
+
+TEST (OsilloscopeDisplay, DebugOverlayOnlyWhenAsked)
+{
+    OsilloscopeViewRig rig;
+
+    // The overlay's text starts in the top margin, where nothing else is drawn.
+    const auto overlayPixels = [&]
+    {
+        const ComponentSnapshot snapshot (rig.paint (1.0f));
+        return snapshot.count ({ 0, 0, 200, rig.margin() - 1 }, [] (juce::Colour c) { return c.getBrightness() > 0.3f; });
+    };
+
+    EXPECT_EQ (overlayPixels(), 0);
+    rig.processor.showDebugInfo = true;
+    EXPECT_GT (overlayPixels(), 0);
 }
 
 TEST (OsilloscopeDisplay, ProvidesItsVisibilityToTheWorker)
