@@ -1,4 +1,5 @@
 #include "controls/ColourPalette.h"
+#include "controls/SandwichLookAndFeel.h"
 #include "editor/SpotHelpViewIF.h"
 #include "support/ComponentSnapshot.h"
 #include "support/OsilloscopeViewRig.h"
@@ -351,8 +352,20 @@ TEST (OsilloscopeControlComponents, SixFramesLaidOutByZoom)
         EXPECT_TRUE (p.panel.verticalFrame.getContentBounds().contains (p.panel.gainKnob2.getBounds()));
         EXPECT_EQ (p.panel.displayModeSelector.getBounds(), p.panel.modeFrame.getContentBounds());
 
+        // Drawn as in the window, for a person to look at.
+        SandwichLookAndFeel lookAndFeel;
+        lookAndFeel.scaleFactor = p.rig.zoom();
+        p.rig.editor.setLookAndFeel (&lookAndFeel);
+        p.panel.refreshFromParameters();
+
         const ComponentSnapshot snapshot (p.panel);
         EXPECT_TRUE (ComponentSnapshot::matches (snapshot.getPixel (0, 0), juce::Colour (0xff171717)));
+        snapshot.saveForReview ("oscilloscope-panel-z" + juce::String (c.zoom));
+
+        // The strip the window gives the panel beside the view.
+        p.panel.setSize ((int) (120 * p.rig.zoom()), (int) (324 * p.rig.zoom()));
+        ComponentSnapshot (p.panel).saveForReview ("oscilloscope-panel-strip-z" + juce::String (c.zoom));
+        p.rig.editor.setLookAndFeel (nullptr);
     }
 }
 
