@@ -55,9 +55,12 @@ namespace
         juce::Image image (juce::Image::ARGB, rig->width(), rig->height(), true);
 
         // A second thread takes sweepLock again and again, as the worker does at a sweep
-        // end, and keeps the longest wait.
+        // end, and keeps its waits: the longest, and the mean of those that found the
+        // lock held (longer than 20 us).
         std::atomic<bool> stop { false };
-        std::atomic<double> longestWaitMs { 0.0 };
+        double longestWaitMs = 0.0, blockedWaitsMs = 0.0;
+        int blockedWaits = 0;
+
         std::thread contender ([&]
         {
             while (! stop)
@@ -66,7 +69,15 @@ namespace
                 {
                     const std::lock_guard lock (rig->scope->getEngine().sweepLock);
                 }
-                longestWaitMs = std::max (longestWaitMs.load(), millis (Clock::now() - start));
+                const auto waitMs = millis (Clock::now() - start);
+                longestWaitMs = std::max (longestWaitMs, waitMs);
+
+                if (waitMs > 0.02)
+                {
+                    blockedWaitsMs += waitMs;
+                    ++blockedWaits;
+                }
+
                 std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
         });
@@ -84,7 +95,8 @@ namespace
         state.counters["paint_ms"] = benchmark::Counter ((double) state.iterations() / 1000.0,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["target_ms"] = targetMs;
-        state.counters["sweepLock_wait_max_ms"] = longestWaitMs.load();
+        state.counters["sweepLock_wait_max_ms"] = longestWaitMs;
+        state.counters["sweepLock_wait_mean_ms"] = blockedWaits > 0 ? blockedWaitsMs / blockedWaits : 0.0;
     }
 }
 

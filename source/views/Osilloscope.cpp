@@ -28,17 +28,24 @@ namespace
         return juce::jlimit (-pixelLimit, pixelLimit, y);
     }
 
-    /** Min and max pixel heights of one pixel column of samples; empty (lo above hi)
-        until a height is added. */
-    struct PixelRecord
+    /** The smallest and largest value of one pixel column of samples; empty until a
+        value is added. A value that is not a number is passed over. */
+    struct ValueRange
     {
         float lo = std::numeric_limits<float>::infinity();
         float hi = -std::numeric_limits<float>::infinity();
 
-        void add (float y) noexcept
+        void add (float v) noexcept
         {
-            lo = std::min (lo, y);
-            hi = std::max (hi, y);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+
+        bool isEmpty() const noexcept   { return lo > hi; }
+
+        ValueRange merged (const ValueRange& other) const noexcept
+        {
+            return { std::min (lo, other.lo), std::max (hi, other.hi) };
         }
     };
 
@@ -367,9 +374,10 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
         return;
     }
 
-    // One min/max record per pixel column.
+    // One min/max record of values per pixel column, mapped to pixels afterwards: the
+    // mapping is monotonic, so the extremes of the values are those of the heights.
     const auto numRecords = (length + perPixel - 1) / perPixel;
-    std::vector<PixelRecord> records[3];
+    std::vector<ValueRange> records[3];
 
     for (auto& curveRecords : records)
         curveRecords.resize ((size_t) numRecords);
@@ -382,15 +390,32 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
 
         for (int k = 0; k < numRecords; ++k)
         {
-            for (int j = k * perPixel, end = std::min (length, j + perPixel); j < end; ++j)
-            {
-                float heights[3];
-                heightsOf (processed[j], bypassed[j], heights);
+            // Two interleaved runs, so that the comparisons of neighbouring samples
+            // do not wait on each other.
+            ValueRange ranges[2][3];
+            const auto end = std::min (length, (k + 1) * perPixel);
+            auto j = k * perPixel;
 
-                for (int c = 0; c < 3; ++c)
-                    if (plot.shown[c] && ! std::isnan (heights[c]))
-                        records[c][(size_t) k].add (limitPixel (heights[c]));
+            const auto add = [&] (ValueRange* run, int index)
+            {
+                const auto p = processed[index].get();
+                const auto b = bypassed[index].get();
+                run[0].add (p);
+                run[1].add (b);
+                run[2].add (p - b);
+            };
+
+            for (; j + 1 < end; j += 2)
+            {
+                add (ranges[0], j);
+                add (ranges[1], j + 1);
             }
+
+            if (j < end)
+                add (ranges[0], j);
+
+            for (int c = 0; c < 3; ++c)
+                records[c][(size_t) k] = ranges[0][c].merged (ranges[1][c]);
         }
     }
 
@@ -399,9 +424,17 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
         if (! plot.shown[c])
             continue;
 
+        const auto gain = c < 2 ? plot.gains[c] : 1.0f;
+        const auto offset = c < 2 ? plot.offsets[c] : 0.0f;
+
         for (int k = 0; k < numRecords; ++k)
+        {
+            const auto& range = records[c][(size_t) k];
             curves[c].builder.addColumn (plot.x ((float) ((double) k * perPixel / rate)),
-                                         { records[c][(size_t) k].lo, records[c][(size_t) k].hi });
+                                         range.isEmpty() ? EnvelopePathBuilder::Column {}
+                                                         : columnBetween (zeroY + unitY * (gain * range.lo + offset),
+                                                                          zeroY + unitY * (gain * range.hi + offset)));
+        }
 
         curves[c].builder.finish();
     }
