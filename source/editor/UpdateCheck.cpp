@@ -171,7 +171,9 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
         body.append (buffer, (size_t) got);
     }
 
-    const bool brokenOff = stream.isError();
+    // Past the limit the answer is refused whatever state the transfer is in.
+    const bool oversized = body.getSize() > (size_t) maxListBytes;
+    const bool brokenOff = ! oversized && stream.isError();
     const bool cancelled = unregister();
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
     std::cout << "Reponse : " << text << std::endl;
@@ -183,7 +185,7 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
     }
 
     // A fetched answer that is not a good list is dropped; the old cache stays in use.
-    if (stream.getStatusCode() == 200 && body.getSize() <= (size_t) maxListBytes)
+    if (stream.getStatusCode() == 200 && ! oversized)
         storeList (text);
 
     return true;

@@ -1,5 +1,6 @@
 #include "UpdateChecker.h"
 
+#include "CommonBar.h"
 #include "UpdateAddressRules.h"
 #include "platform/DefaultBrowser.h"
 #include "platform/SpecialFolders.h"
@@ -57,18 +58,12 @@ void UpdateChecker::run()
     });
 }
 
-void UpdateChecker::showNoticeOn (juce::Button& button, std::function<void()> relayout)
+void UpdateChecker::showNoticeOn (CommonBar& bar)
 {
-    onUpdateAvailable = [this, safeButton = juce::Component::SafePointer<juce::Button> (&button), relayout]
+    onUpdateAvailable = [this, safeBar = juce::Component::SafePointer<CommonBar> (&bar)]
     {
-        if (safeButton == nullptr)
-            return;
-
-        safeButton->setButtonText ("Update available");
-        safeButton->onClick = [this] { openDownloadPage(); };
-
-        if (relayout)
-            relayout();
+        if (safeBar != nullptr)
+            safeBar->showUpdateNotice ([this] { openDownloadPage(); });
     };
 }
 

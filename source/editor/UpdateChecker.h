@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class CommonBar;
+
 /** Runs the update check once, on a thread of its own, for the editor that owns it, and
     hands a found update back on the message thread. */
 class UpdateChecker : private juce::Thread
@@ -28,9 +30,9 @@ public:
     /** Starts the check and returns at once; later calls do nothing. Message thread. */
     void start();
 
-    /** Gives the button the text "Update available" and a click that opens the download
-        page once an update is found, then calls relayout. The button may go away first. */
-    void showNoticeOn (juce::Button& button, std::function<void()> relayout);
+    /** Once an update is found, the bar shows its notice, and a click on it opens the
+        download page. The bar may go away first. */
+    void showNoticeOn (CommonBar& bar);
 
     /** Message thread, when an update was found. */
     std::function<void()> onUpdateAvailable;

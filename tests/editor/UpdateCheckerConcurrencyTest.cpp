@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/UpdateListFixtures.h"
+#include "support/UpdateNoticeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,19 @@ namespace
     constexpr juce::int64 now = 1800000000000;
     const juce::String newPage = "https://example.com/download/1.4.0";
 
-    /** Stands in for the editor: the top bar's update button and the checker it owns. */
+    /** Stands in for the editor: its top bar and the checker it owns. */
     struct NoticeOwner
     {
         NoticeOwner (const juce::File& folder, const juce::String& address, int timeoutMs = 5000)
             : checker (std::make_unique<UpdateCheck> (folder, address, [] { return now; }, timeoutMs),
                        [this] (const juce::String& page) { launched.add (page); return true; })
         {
-            checker.showNoticeOn (updateButton, [this] { ++relayouts; });
+            checker.showNoticeOn (window.bar);
         }
 
-        juce::TextButton updateButton;
+        UpdateNoticeWindow window;
+        juce::TextButton& updateButton = window.updateButton();
         juce::StringArray launched;
-        int relayouts = 0;
         UpdateChecker checker;
     };
 
@@ -48,12 +49,13 @@ TEST_F (UpdateCheckerConcurrency, StartReturnsWhileTheServerIsSilentAndTheNotice
     ASSERT_TRUE (server.waitForRequests (1));   // the request is out and the server holds its answer
     MessageLoop::runFor (50);
     EXPECT_EQ (owner.updateButton.getButtonText(), "");
+    EXPECT_TRUE (owner.updateButton.getBounds().isEmpty());
     EXPECT_TRUE (owner.checker.isRunning());
 
     server.release();
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return owner.updateButton.getButtonText().isNotEmpty(); }));
     EXPECT_EQ (owner.updateButton.getButtonText(), "Update available");
-    EXPECT_EQ (owner.relayouts, 1);
+    EXPECT_EQ (owner.updateButton.getBounds(), juce::Rectangle<int> (730, 2, 100, 20));   // laid out in the 900-wide bar
     EXPECT_TRUE (folder.cacheFile().loadFileAsString().contains ("1.4.0"));
 
     owner.updateButton.onClick();

@@ -2,6 +2,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/UpdateListFixtures.h"
+#include "support/UpdateNoticeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,9 @@ TEST (UpdateChecker, OnlyAPlainHttpsPageReachesTheLauncher)
         juce::StringArray launched;
         UpdateChecker checker (std::make_unique<UpdateCheck> (folder.get(), juce::String(), [] { return now; }),
                                [&launched] (const juce::String& address) { launched.add (address); return true; });
-        juce::TextButton button;
-        checker.showNoticeOn (button, {});
+        UpdateNoticeWindow notice;
+        auto& button = notice.updateButton();
+        checker.showNoticeOn (notice.bar);
 
         checker.start();
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return button.getButtonText().isNotEmpty(); })) << c.name;
@@ -59,8 +61,9 @@ TEST (UpdateChecker, NothingNewerShowsNothing)
     bool launched = false;
     UpdateChecker checker (std::make_unique<UpdateCheck> (folder.get(), juce::String(), [] { return now; }),
                            [&launched] (const juce::String&) { return launched = true; });
-    juce::TextButton button;
-    checker.showNoticeOn (button, {});
+    UpdateNoticeWindow notice;
+    auto& button = notice.updateButton();
+    checker.showNoticeOn (notice.bar);
 
     checker.start();
     ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! checker.isRunning(); }));
@@ -94,8 +97,9 @@ TEST (UpdateChecker, TheEditorsCheckerReadsTheMakersSettingsFolder)
                                                            juce::Time::currentTimeMillis() - 60000));
 
     UpdateChecker checker;
-    juce::TextButton button;
-    checker.showNoticeOn (button, {});
+    UpdateNoticeWindow notice;
+    auto& button = notice.updateButton();
+    checker.showNoticeOn (notice.bar);
     checker.start();
 
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return button.getButtonText().isNotEmpty(); }));
