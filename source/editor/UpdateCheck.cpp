@@ -175,7 +175,10 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
     const bool oversized = body.getSize() > (size_t) maxListBytes;
     const bool brokenOff = ! oversized && stream.isError();
     const bool cancelled = unregister();
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
+    // Bytes that are not UTF-8 are no list; they are not even turned into text.
+    const auto* bytes = static_cast<const char*> (body.getData());
+    const bool isText = juce::CharPointer_UTF8::isValidString (bytes, (int) body.getSize());
+    const auto text = isText ? juce::String::fromUTF8 (bytes, (int) body.getSize()) : juce::String();
     std::cout << "Reponse : " << text << std::endl;
 
     if (cancelled || brokenOff)
@@ -185,7 +188,7 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
     }
 
     // A fetched answer that is not a good list is dropped; the old cache stays in use.
-    if (stream.getStatusCode() == 200 && ! oversized)
+    if (stream.getStatusCode() == 200 && ! oversized && isText)
         storeList (text);
 
     return true;

@@ -1,6 +1,7 @@
 #include "editor/UpdateAddressRules.h"
 #include "editor/UpdateCheck.h"
 #include "editor/UpdateVersion.h"
+#include "support/JuceAssertionLog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UpdateListFixtures.h"
 
@@ -199,31 +200,38 @@ TEST_F (UpdateCheckTest, OnlyAGoodAnswerReplacesTheCache)
         return list.replace ("</Updates>", "<Pad>" + juce::String::repeatedString ("y", pad) + "</Pad></Updates>");
     }();
     ASSERT_EQ (justFits.getNumBytesAsUTF8(), (size_t) UpdateCheck::maxListBytes);
+    const auto notUtf8 = [] {
+        auto list = listWith ({ { "1.4.0", "https://example.com/bytes" } }).toStdString();
+        return list.replace (list.find ("Other"), 5, "Oth\xff\xfe");
+    }();
 
     const struct
     {
         const char* name;
         int status;
-        juce::String body;
+        std::string body;
         LoopbackHttpServer::Mode mode;
         bool stored;
         const char* reportedPage;
     } cases[] = {
-        { "good list, nothing newer", 200, listWith ({ { "1.2.1", "https://example.com/same" } }), LoopbackHttpServer::Mode::answer, true, "" },
-        { "newer version", 200, listWith ({ { "1.4.0", "https://example.com/new" } }), LoopbackHttpServer::Mode::answer, true, "https://example.com/new" },
-        { "exactly the size limit", 200, justFits, LoopbackHttpServer::Mode::answer, true, "https://example.com/fits" },
-        { "malformed xml", 200, listWith ({ { "1.4.0", "https://example.com/cut" } }).dropLastCharacters (30), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
+        { "good list, nothing newer", 200, listWith ({ { "1.2.1", "https://example.com/same" } }).toStdString(), LoopbackHttpServer::Mode::answer, true, "" },
+        { "newer version", 200, listWith ({ { "1.4.0", "https://example.com/new" } }).toStdString(), LoopbackHttpServer::Mode::answer, true, "https://example.com/new" },
+        { "exactly the size limit", 200, justFits.toStdString(), LoopbackHttpServer::Mode::answer, true, "https://example.com/fits" },
+        { "malformed xml", 200, listWith ({ { "1.4.0", "https://example.com/cut" } }).dropLastCharacters (30).toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "xml without Products", 200, "<html><body>moved</body></html>", LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
-        { "200 KiB of xml", 200, bigList, LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
-        { "a good list with status 404", 404, listWith ({ { "1.4.0", "https://example.com/404" } }), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
+        { "200 KiB of xml", 200, bigList.toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
+        { "a good list with status 404", 404, listWith ({ { "1.4.0", "https://example.com/404" } }).toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
+        { "bytes that are not UTF-8", 200, notUtf8, LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "no answer at all", 200, {}, LoopbackHttpServer::Mode::silent, false, "" },
     };
+
+    JuceAssertionLog assertions;   // nothing a server sends may trip a check of JUCE's
 
     for (const auto& c : cases)
     {
         cacheFile().replaceWithText (oldCache);
         LoopbackHttpServer server;
-        server.setReply (c.status, c.body, c.mode);
+        server.setReplyBytes (c.status, c.body, c.mode);
 
         auto check = makeCheck (server.getAddress());
         juce::String page;
@@ -241,6 +249,8 @@ TEST_F (UpdateCheckTest, OnlyAGoodAnswerReplacesTheCache)
         EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
         server.release();
     }
+
+    EXPECT_TRUE (assertions.getFailures().isEmpty()) << assertions.getFailures().joinIntoString (", ");
 }
 
 TEST_F (UpdateCheckTest, FetchesOnlyOverHttpsOrLoopbackHttp)

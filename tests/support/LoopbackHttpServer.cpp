@@ -38,9 +38,14 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 void LoopbackHttpServer::setReply (int status, const juce::String& body, Mode mode)
 {
+    setReplyBytes (status, body.toStdString(), mode);
+}
+
+void LoopbackHttpServer::setReplyBytes (int status, std::string body, Mode mode)
+{
     const juce::ScopedLock sl (lock);
     replyStatus = status;
-    replyBody = body;
+    replyBody = std::move (body);
     replyMode = mode;
     released.reset();
 }
@@ -116,7 +121,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     }
 
     int status;
-    juce::String body;
+    std::string body;
     Mode mode;
 
     {
@@ -133,10 +138,9 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
     if (mode != Mode::answer && (! waitForRelease() || mode == Mode::silent))
         return;
 
-    const auto bodyUtf8 = body.toStdString();
     const auto head = "HTTP/1.1 " + juce::String (status) + (status == 200 ? " OK" : " Error") + "\r\n"
                       + "Content-Type: application/xml\r\n"
-                      + "Content-Length: " + juce::String ((juce::int64) bodyUtf8.size()) + "\r\n"
+                      + "Content-Length: " + juce::String ((juce::int64) body.size()) + "\r\n"
                       + "Connection: close\r\n\r\n";
-    sendAll (client, head.toStdString() + bodyUtf8);
+    sendAll (client, head.toStdString() + body);
 }

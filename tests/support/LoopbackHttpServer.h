@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <string>
 
 /** A one-connection-at-a-time HTTP server on 127.0.0.1 for tests of code that fetches
     from the web. Every request gets the current reply; a held reply waits until the test
@@ -21,6 +22,7 @@ public:
     ~LoopbackHttpServer() override;
 
     void setReply (int status, const juce::String& body, Mode mode = Mode::answer);
+    void setReplyBytes (int status, std::string body, Mode mode = Mode::answer);
 
     /** Lets held replies go. */
     void release();
@@ -44,7 +46,7 @@ private:
 
     juce::CriticalSection lock;
     int replyStatus = 200;
-    juce::String replyBody;
+    std::string replyBody;
     Mode replyMode = Mode::answer;
     juce::String lastRequestLine;
 
