@@ -565,6 +565,14 @@ TEST (AnalyzerHeader, ConfigDialogOpensHidesReopensAndGoesWithTheNextRefresh)
     EXPECT_EQ (f.header->configDialog.get(), dialog);
     EXPECT_TRUE (dialog->isVisible());
 
+    // The window follows its content when the editor's zoom changes.
+    const auto windowSizeAt100 = dialog->getBounds().getWidth();
+    f.window.setScalePercent (200);
+    MessageLoop::runFor (600);
+    EXPECT_EQ (dialog->getContentComponent()->getWidth(), 280);
+    EXPECT_EQ (dialog->getContentComponent()->getHeight(), 432);
+    EXPECT_EQ (dialog->getBounds().getWidth(), windowSizeAt100 + 140);
+
     // Its close button hides it too.
     dialog->closeButtonPressed();
     EXPECT_FALSE (dialog->isVisible());
