@@ -605,6 +605,36 @@ TEST (AnalyzerHeader, ConfigDialogStaysOnTheDisplay)
         EXPECT_EQ (AnalyzerHeaderComponents::placeConfigDialog (c.pointer, size, userArea), c.expected) << c.name;
 }
 
+TEST (AnalyzerHeader, ConfigDialogOpensOnTheDisplayAtEveryZoomAndDesktopScale)
+{
+    if (! DesktopWindows::allow())
+        GTEST_SKIP() << "needs an X display";
+
+    struct Case { int percent; float desktopScale; };
+
+    for (auto c : { Case { 100, 1.0f }, Case { 200, 1.0f }, Case { 100, 1.5f }, Case { 200, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.percent) + "% at desktop scale " + juce::String (c.desktopScale));
+        auto& desktop = juce::Desktop::getInstance();
+        desktop.setGlobalScaleFactor (c.desktopScale);
+        {
+            HeaderFixture f (c.percent);
+            f.setMode (analysisModeSpectrum);
+            f.window.setSize (900 * c.percent / 100, 420 * c.percent / 100);
+            f.window.addToDesktop (0);
+            f.header->showConfigDialog();
+            MessageLoop::runFor (20);
+
+            ASSERT_NE (f.header->configDialog, nullptr);
+            const auto bounds = f.header->configDialog->getScreenBounds();
+            const auto* display = desktop.getDisplays().getDisplayForRect (bounds);
+            ASSERT_NE (display, nullptr);
+            EXPECT_TRUE (display->userArea.contains (bounds)) << bounds.toString() << " on " << display->userArea.toString();
+        }
+        desktop.setGlobalScaleFactor (1.0f);
+    }
+}
+
 TEST (AnalyzerHeader, ComponentsDropTheirLookAndFeelsBeforeTheyGo)
 {
     if (! JuceAssertionLog::assertionsAreReported)
