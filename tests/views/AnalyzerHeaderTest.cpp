@@ -8,6 +8,7 @@
 #include "support/DesktopWindows.h"
 #include "support/JuceAssertionLog.h"
 #include "support/MessageLoop.h"
+#include "support/SpectrumViewRig.h"
 #include "support/SyntheticMouse.h"
 #include "views/AnalyzerHeaderComponents.h"
 #include "views/Osilloscope.h"
@@ -344,6 +345,32 @@ TEST (AnalyzerHeader, FftSizeChangePreparesTheAnalyzerAndTellsTheOwner)
     f.header->refreshFromParameters();
     EXPECT_EQ (f.header->fftSizeCombo.getText(), "512");
     EXPECT_EQ (told.size(), 1u);
+}
+
+TEST (AnalyzerHeader, FftSizeChoiceReframesTheRunningAnalyzer)
+{
+    // In the frequency-response framing a frame starts at a positive bypassed sample;
+    // 256 samples later it is 256 / N full, N being the transform the bar prepared.
+    struct Case { int fftOrder; float fillRatio; };
+
+    for (auto c : { Case { 12, 256.0f / 4096.0f }, Case { 9, 256.0f / 512.0f } })
+    {
+        SCOPED_TRACE (c.fftOrder);
+        SpectrumViewRig rig (100, analysisModeFrequencyResponse);
+        rig.waitForReset();
+        auto& record = rig.processor.settings.speAnaOscilloParameter;
+        Osilloscope scope (rig.processor, &record, &rig.processor.scopeFifo);
+        AnalyzerHeaderComponents header (rig.processor, *rig.view, scope, &record, nullptr);
+        rig.editor.addAndMakeVisible (header);
+
+        selectItem (header.fftSizeCombo, c.fftOrder);
+
+        std::vector<float> pulse (256, 0.0f);
+        pulse[0] = 1.0f;
+        rig.feed (AnalysisFrames::dualMono (std::vector<float> (256, 0.0f), pulse));
+
+        EXPECT_FLOAT_EQ (rig.view->fillRatio.get(), c.fillRatio);
+    }
 }
 
 TEST (AnalyzerHeader, HhfrGSelectorStoresTheChoiceAndRedrawsEvenOnReselect)
