@@ -1,5 +1,3 @@
-#include "TestDisplay.h"
-
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -20,7 +18,6 @@ int main (int argc, char** argv)
 {
     const auto home = makePrivateHome();
     testing::InitGoogleTest (&argc, argv);
-    prepareTestDisplay();
 
     int result = 0;
     {

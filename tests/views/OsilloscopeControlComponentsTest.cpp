@@ -1,8 +1,8 @@
 #include "controls/ColourPalette.h"
 #include "controls/SandwichLookAndFeel.h"
-#include "editor/SpotHelpViewIF.h"
 #include "support/ComponentSnapshot.h"
 #include "support/OsilloscopeViewRig.h"
+#include "support/RecordingSpotHelp.h"
 #include "support/SyntheticMouse.h"
 #include "views/AnalysisValues.h"
 #include "views/OsilloscopeControlComponents.h"
@@ -14,15 +14,6 @@
 
 namespace
 {
-    /** The help sink: remembers every text it was given. */
-    struct RecordingHelp : public SpotHelpViewIF
-    {
-        void setHelpText (const juce::String& text) override   { texts.add (text); SpotHelpViewIF::setHelpText (text); }
-        void updateHelpView() override {}
-
-        juce::StringArray texts;
-    };
-
     /** The panel beside a hidden oscilloscope (its worker leaves the shift request alone). */
     struct PanelRig
     {
@@ -69,7 +60,7 @@ namespace
         }
 
         OsilloscopeViewRig rig;
-        RecordingHelp help;
+        RecordingSpotHelp help;
         OsilloscopeControlComponents panel { rig.processor, *rig.scope, &rig.processor.settings.speAnaOscilloParameter, &help };
     };
 

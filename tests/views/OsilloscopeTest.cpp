@@ -1,4 +1,5 @@
 #include "support/ComponentSnapshot.h"
+#include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
 #include "support/OsilloscopeViewRig.h"
 #include "views/ScopeTimeGrid.h"
@@ -494,8 +495,7 @@ TEST (OsilloscopeDisplay, ProvidesItsVisibilityToTheWorker)
 
 TEST (OsilloscopeOpenGL, RendersOnItsContextThreadAndStopsCleanlyWhileBusy)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty()
-        || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! DesktopWindows::allow())
         GTEST_SKIP() << "no display";
 
     OsilloscopeViewRig rig;
