@@ -121,7 +121,7 @@ private:
     ModeDependentParameter& currentModeParameters() const noexcept;
     SpectrumPaintState takePaintState (float renderingScale);
     void buildCurves (bool rebuild, FreqResponseSeries&, float hueOffset, float alphaFactor,
-                      juce::Graphics&, int& legendRow, const SpectrumPaintState&);
+                      juce::Graphics&, int& legendRow, const SpectrumPaintState&, const SpectrumCurveBuilder::Options&);
     AxisSet axesForMouse() const;
     juce::Point<float> hitPoint (juce::Point<float> position, const AxisSet&) const noexcept;
 
@@ -138,6 +138,7 @@ private:
     // Render thread only.
     SpectrumCurveBuilder curveBuilder;
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
+    SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };

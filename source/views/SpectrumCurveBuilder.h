@@ -33,6 +33,8 @@ public:
         float slope = 0.0f;             // dB per octave about 1 kHz, spectrum mode only
         int numMarkers = 5;             // per curve
 
+        bool operator== (const Options&) const = default;
+
         /** The options of a mode's display record. */
         static Options from (const ModeDependentParameter&, int analysisMode, int fftLength,
                              double sampleRate, bool windowed);

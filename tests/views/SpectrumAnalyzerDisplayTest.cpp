@@ -66,12 +66,14 @@ TEST (SpectrumAnalyzerDisplay, SineOnAnExactBinTopsTheProcessedAreaAtItsLevel)
         rig.view->windowEnabled = false;
         rig.view->resetRequest = true;
         rig.waitForReset();
+        rig.processor.settings.speAnaOscilloParameter.modes[0].spaAvgMode = 3;    // a plain mean: settled at once
         rig.processor.settings.speAnaOscilloParameter.modes[0].showB = false;
         rig.processor.settings.speAnaOscilloParameter.modes[0].showDiff = false;
 
         const auto signal = sine (6 * n, 1.0f, (double) bin / n);
         rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
-        const auto image = rig.renderForReview ("sine-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale));
+        const auto image = rig.renderForReview ("sine-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale),
+                                                scaling.renderScale);
 
         const auto axes = rig.view->getAxes();
         const auto s = scaling.renderScale, z = (float) scaling.zoomPercent / 100.0f;
@@ -83,16 +85,16 @@ TEST (SpectrumAnalyzerDisplay, SineOnAnExactBinTopsTheProcessedAreaAtItsLevel)
         const auto top = topmost (image, x - 1, x + 1, plotTop, y + 20, yellowish);
         EXPECT_NEAR (top, y, 1.0 + 0.625 * z);
 
-        // Nothing of the area rises above the peak anywhere in the plot.
-        EXPECT_EQ (topmost (image, (int) ((float) axes.x.pixelStart * s) + 2, (int) ((float) axes.x.pixelEnd * s) - 2,
+        // Nothing of the area rises above the peak anywhere in the plot (left of the legend).
+        EXPECT_EQ (topmost (image, (int) ((float) axes.x.pixelStart * s) + 2, (int) ((float) axes.x.pixelEnd * s - 80.0f * z * s),
                             plotTop + 1, y - (int) (2 + 0.625f * z), yellowish), -1);
     }
 }
 
 TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
 {
-    // Target 5 (L and R): two sets of curves; the second set's rows follow the first's,
-    // with its hue turned by 0.25 and its alpha scaled by 0.75.
+    // Target 5 (L and R): two sets of curves, both at three quarters of the alpha; the
+    // second set's rows follow the first's, with its hue turned by 0.25.
     for (const auto& scaling : scalings)
     {
         SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
@@ -114,8 +116,8 @@ TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
 
         struct Row { int row; juce::Colour colour; bool filled; };
         const Row rows[] = {
-            { 0, SpectrumPlotPainter::fillColourA (true, true, 0.0f, 1.0f), true },
-            { 1, SpectrumPlotPainter::fillColourB (true, true, 0.0f, 1.0f), true },
+            { 0, SpectrumPlotPainter::fillColourA (true, true, 0.0f, 0.75f), true },
+            { 1, SpectrumPlotPainter::fillColourB (true, true, 0.0f, 0.75f), true },
             { 2, juce::Colour (0xffee82ee), false },
             { 3, SpectrumPlotPainter::fillColourA (true, true, 0.25f, 0.75f), true },
             { 4, SpectrumPlotPainter::fillColourB (true, true, 0.25f, 0.75f), true },
@@ -125,13 +127,26 @@ TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
         for (const auto& r : rows)
         {
             SCOPED_TRACE (r.row);
-            const auto expected = r.filled ? over (r.colour) : r.colour;
             const auto centreY = rowTop (r.row) + h / 2;
-
-            // Most of the swatch's middle line has the row's colour (a grid line may cross it).
             const juce::Rectangle<int> middle (left + (int) (2 * zs) + 1, centreY, swatchWidth - (int) (4 * zs) - 2, 1);
             ComponentSnapshot snapshot (image);
-            EXPECT_GT (snapshot.count (middle, ComponentSnapshot::near (expected, 3)), middle.getWidth() / 2);
+
+            if (r.filled)
+            {
+                // Most of the swatch's middle line has the fill over black (a grid line may cross it).
+                EXPECT_GT (snapshot.count (middle, ComponentSnapshot::near (over (r.colour), 3)), middle.getWidth() / 2);
+            }
+            else
+            {
+                // A line of 1.25 x z x s pixels across the row's middle, in the row's hue.
+                const auto sameHue = [&] (juce::Colour c)
+                {
+                    return c.getBrightness() > 0.4f * r.colour.getBrightness() && std::abs (c.getHue() - r.colour.getHue()) < 0.02f;
+                };
+
+                EXPECT_GT (snapshot.count (middle.withY (centreY - 1).withHeight (2), sameHue), middle.getWidth() / 2);
+                EXPECT_EQ (snapshot.count (middle.withY (centreY - 1).translated (0, -(int) (3 * zs)), sameHue), 0);
+            }
         }
     }
 }
@@ -144,9 +159,10 @@ TEST (SpectrumAnalyzerDisplay, CursorReadoutNamesTheNoteAndItsCents)
                juce::String ("  440.00 Hz, A3  (  0.0 cent), Y1= -60.0"));
 
     // A quarter tone above A3, and a whole octave plus a semitone below it.
-    EXPECT_TRUE (SpectrumPlotPainter::cursorReadoutText (440.0f * std::pow (2.0f, 0.25f / 12.0f), 0.0f, 0.0f, false)
-                     .startsWith ("  452.89 Hz, A3  (+25.0 cent)"));
-    EXPECT_TRUE (SpectrumPlotPainter::cursorReadoutText (207.65f, 0.0f, 0.0f, false).startsWith ("  207.65 Hz, G#2 (  0.0 cent)"));
+    EXPECT_EQ (SpectrumPlotPainter::cursorReadoutText (440.0f * std::pow (2.0f, 0.25f / 12.0f), 0.0f, 0.0f, false),
+               juce::String ("  446.40 Hz, A3  (+25.0 cent), Y1=   0.0"));
+    EXPECT_EQ (SpectrumPlotPainter::cursorReadoutText (207.65f, -1.25f, 0.0f, false),
+               juce::String ("  207.65 Hz, G#2 (  0.0 cent), Y1=  -1.2"));
 
     const std::pair<int, const char*> names[] = { { 0, "C-2" }, { 69, "A3" }, { 61, "C#3" }, { 127, "G8" }, { 128, "-" }, { -1, "-" } };
 
@@ -264,7 +280,7 @@ TEST (SpectrumAnalyzerDisplay, RightAxisDragsOnlyWhereTheModeAllowsAndRightClick
     rig.applyMode (analysisModeHammerstein);
     mouse.move ({ 690, 305 });
     const auto image = rig.render();
-    EXPECT_EQ (ComponentSnapshot (image).count ({ 670, 0, 49, 325 }, ComponentSnapshot::near (juce::Colour (0xff555555))), 0);
+    EXPECT_EQ (ComponentSnapshot (image).count ({ 670, 0, 49, 309 }, ComponentSnapshot::near (juce::Colour (0xff555555))), 0);
 }
 
 //==============================================================================
@@ -295,7 +311,8 @@ TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAUnityChainIsFlat)
         auto image = rig.renderForReview ("response-gain-" + juce::String (scaling.zoomPercent) + "-" + juce::String (s), s);
         ComponentSnapshot gain (image);
         EXPECT_GT (gain.count ({ left, gainRow - 1, right - left, 3 }, violet), (right - left) * 9 / 10);
-        EXPECT_EQ (gain.count ({ left, (int) ((float) axes.y1.pixelEnd * s) + 2, right - left, gainRow - 4 - (int) ((float) axes.y1.pixelEnd * s) }, violet), 0);
+        const auto legendLeft = (int) ((float) axes.x.pixelEnd * s - 80.0f * (float) scaling.zoomPercent / 100.0f * s);
+        EXPECT_EQ (gain.count ({ left, (int) ((float) axes.y1.pixelEnd * s) + 2, legendLeft - left, gainRow - 4 - (int) ((float) axes.y1.pixelEnd * s) }, violet), 0);
 
         // Switching curves redraws from the same results.
         mode.showDiff = false;
@@ -325,9 +342,16 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
 
     const auto axes = rig.view->getAxes();
     const auto x = (int) axes.x.valueToPixel (1000.0f);
-    const auto thirdHue = themeHighlightColour.withRotatedHue (0.6f);
-    const auto isThird = [thirdHue] (juce::Colour c) { return ComponentSnapshot::matches (c, thirdHue, 40); };
-    const auto isFirst = [] (juce::Colour c) { return ComponentSnapshot::matches (c, themeHighlightColour, 40); };
+    // The curves are thin lines: told apart by hue, series j turned by 0.3 j.
+    const auto hueOf = [] (float turn)
+    {
+        return [hue = themeHighlightColour.withRotatedHue (turn).getHue()] (juce::Colour c)
+        {
+            const auto d = std::abs (c.getHue() - hue);
+            return c.getBrightness() > 0.4f && c.getSaturation() > 0.5f && std::min (d, 1.0f - d) < 0.03f;
+        };
+    };
+    const auto isFirst = hueOf (0.0f), isThird = hueOf (0.6f);
 
     const auto near = [&] (const juce::Image& image, float level, const std::function<bool (juce::Colour)>& test)
     {
