@@ -258,8 +258,8 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
         drawCaption (g, st, st.rightCaption, right + 30.0f * zs - 10.0f * zs);
     }
 
-    const auto top = axes.y1.valueToPixel (axes.y1.valueEnd) * s;
-    const auto bottom = axes.y1.valueToPixel (axes.y1.valueStart) * s;
+    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd) * s);
+    const auto bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart) * s);
     const auto boxWidth = (int) (40.0f * zs), boxHeight = (int) (20.0f * zs);
     const auto drawColumn = [&] (float v, const char* label)
     {
@@ -375,7 +375,7 @@ juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st
     const auto s = st.scale();
     const auto& axes = st.axes;
     const auto left = axes.x.valueToPixel (20.0f), right = axes.x.valueToPixel (20000.0f);
-    const auto top = axes.y1.valueToPixel (axes.y1.valueEnd), bottom = axes.y1.valueToPixel (axes.y1.valueStart);
+    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd)), bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart));
     return { toInt (left * s), toInt (top * s), std::max (0, toInt ((right - left) * s)), std::max (0, toInt ((bottom - top) * s)) };
 }
 

@@ -226,3 +226,25 @@ TEST (HammersteinIdentification, MatrixKeepsOnlyTheBlockInUse)
     Identification id (44100.0, 2, false, [] (const auto& x) { return map (x, [] (float s) { return s + 0.2f * s * s * s; }); });
     EXPECT_NEAR (id.levelAt (1, id.binOf (1000.0)), 20.0 * std::log10 (1.15), 0.05);
 }
+
+TEST (HammersteinIdentification, StartsWhateverTheBypassedGain)
+{
+    // The post instance applies bypassGain (level matching, the knob) before the queue,
+    // so the reference pattern arrives scaled; the sweep must still start a frame, and
+    // the chain is identified from the processed signal as before.
+    for (const auto gain : { 1.0f, 0.5f, 0.8912509f, 2.0f })
+    {
+        SCOPED_TRACE (gain);
+        SpectrumEngineRig rig (SpectrumEngineRig::Options { .analysisMode = analysisModeHammerstein,
+                                                            .syncMode = syncModeReferencePattern, .sampleRate = 48000.0 });
+        rig.settings.bypassGain = gain;
+
+        const auto sweep = GeneratedSweep::render (48000.0);
+        rig.feed (AnalysisFrames::dualMono (map (sweep, [] (float s) { return 0.5f * s; }),
+                                            map (sweep, [gain] (float s) { return gain * s; })));
+
+        ASSERT_TRUE (rig.engine->newDataAvailable.exchange (false)) << "the sweep completed no frame";
+        const auto bin = (int) std::lround (1000.0 * HammersteinIdentifier::harmonicLength / 48000.0);
+        EXPECT_NEAR (SpectrumLevels::rawLevel (rig.power (0, bin)), 20.0 * std::log10 (0.5), 0.05);
+    }
+}

@@ -372,3 +372,59 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
     EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (0.05f), isThird));
     EXPECT_FALSE (near (asHHFR, 20.0f * std::log10 (0.2f), isThird));
 }
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
+{
+    // Stored ranges and counts from a state this program did not write: every frame
+    // still finishes promptly, with no overflow (UBSan watches) and no endless loop.
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> ranges[] = { { nan, 5.0f }, { inf, -inf }, { -1.0e30f, 1.0e30f }, { 0.0f, 1.0e-6f },
+                                               { 10.0f, -10.0f }, { -3.0e9f, 3.0e9f }, { 1.0e30f, 1.0e30f * 1.0001f } };
+
+    for (const auto mode : { analysisModeSpectrum, analysisModeHammerstein })
+    {
+        SpectrumViewRig rig (200, mode);
+        auto& settings = rig.processor.settings;
+        auto& record = settings.speAnaOscilloParameter.modes[mode];
+        record.showPeak = true;
+        record.showDiff = true;
+        record.showPhaseDiff = true;
+        record.showAPhase = true;
+
+        const auto started = std::chrono::steady_clock::now();
+
+        for (const auto& [start, end] : ranges)
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << ": " << start << " to " << end);
+            record.y1rangeStart = start;
+            record.y1rangeEnd = end;
+            record.y2rangeStart = end;
+            record.y2rangeEnd = start;
+            record.spaNumMarker = start > 0.0f ? 1000000 : -5;
+            record.diffAxis = 7;
+            record.phaseAxis = -3;
+            settings.speAnaOscilloParameter.chmode = start > 0.0f ? 99 : 6;
+            settings.hammersteinParameter.maxHarmonics = start > 0.0f ? 100 : -2;
+            rig.view->setLeftAxis (rig.levelAxisPreset);
+            rig.view->setRightAxis (rig.diffAxisPreset);
+
+            // A range that is no number keeps the preset's.
+            const auto axes = rig.view->getAxes();
+            EXPECT_TRUE (std::isfinite (axes.y1.valueStart) && std::isfinite (axes.y1.valueEnd));
+
+            rig.view->newDataAvailable = true;
+            rig.render (2.0f);
+
+            // Dragging the broken axis moves it within the limits.
+            SyntheticMouse mouse (*rig.view);
+            mouse.down ({ 60, 160 });
+            mouse.drag ({ 60, 260 });
+            mouse.up ({ 60, 260 });
+            rig.render (1.0f);
+        }
+
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
+    }
+}
