@@ -160,6 +160,7 @@ void SpectrumAnalyzer::layOut (AxisSet& target) const
 
 void SpectrumAnalyzer::resized()
 {
+    viewSize = { getWidth(), getHeight() };
     const std::lock_guard lock (displayLock);
     layOut (axes);
 }
@@ -177,11 +178,12 @@ void SpectrumAnalyzer::timerCallback()
 void SpectrumAnalyzer::renderOpenGL()
 {
     const auto scale = (float) openGLContext.getRenderingScale();
+    const auto size = viewSize.get();
     juce::OpenGLHelpers::clear (juce::Colours::black);
 
     std::unique_ptr<juce::LowLevelGraphicsContext> context (
-        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) getWidth() * scale),
-                                           juce::roundToInt ((float) getHeight() * scale)));
+        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) size.x * scale),
+                                           juce::roundToInt ((float) size.y * scale)));
 
     if (context == nullptr)
         return;

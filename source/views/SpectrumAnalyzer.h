@@ -131,6 +131,7 @@ private:
     // Message thread writes under the lock; paint copies once per frame.
     mutable std::mutex displayLock;
     AxisSet axes;
+    RelaxedAtomic<juce::Point<int>> viewSize { {} };     // the component's size, for the render thread
 
     Axis dragSnapshot;                                   // message thread only
     std::atomic<CommonBarModel*> zoomModel { nullptr };  // found on the message thread
