@@ -428,3 +428,146 @@ TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
         EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
     }
 }
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, NoiseAreasTakeTheirFillByHighlightAndTranslucency)
+{
+    // White noise of variance 1/12 at 44.1 kHz shows at 10 log10(2 / 12 / 44100) =
+    // -54.2 dB per Hz (the Hann window's loss put back), the bypassed copy at a tenth
+    // of the amplitude 20 dB lower: at 1.3 kHz (between grid lines) the row of -64 dB
+    // lies inside A alone, the row of -95 dB inside both.
+    struct Case { bool edges, translucent; float alpha; };
+    const Case cases[] = { { true, true, 0.35f }, { true, false, 1.0f }, { false, true, 0.7f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "edges " << c.edges << ", translucent " << c.translucent);
+        SpectrumViewRig rig;
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = 3;
+        mode.spaSlope = 0.0f;
+        mode.spaHighlightEdge = c.edges;
+        rig.processor.settings.speAnaOscilloParameter.translucent = c.translucent;
+
+        std::vector<float> processed (44100), bypassed (44100);
+        juce::Random random (3);
+
+        for (size_t i = 0; i < processed.size(); ++i)
+        {
+            processed[i] = random.nextFloat() - 0.5f;
+            bypassed[i] = 0.1f * processed[i];
+        }
+
+        rig.feed (AnalysisFrames::dualMono (processed, bypassed));
+        const auto image = rig.renderForReview (juce::String ("noise-") + (c.edges ? "edges" : "plain") + (c.translucent ? "-translucent" : "-opaque"));
+
+        const auto axes = rig.view->getAxes();
+        const auto x = (int) axes.x.valueToPixel (1300.0f);
+        const auto fillA = SpectrumPlotPainter::fillColourA (c.edges, c.translucent, 0.0f, 1.0f);
+        const auto fillB = SpectrumPlotPainter::fillColourB (c.edges, c.translucent, 0.0f, 1.0f);
+        EXPECT_EQ (fillA.getAlpha(), (juce::uint8) juce::roundToInt (c.alpha * 255.0f));
+
+        const auto black = juce::Colour (0xff000000);
+        const auto aOnly = black.overlaidWith (fillA);
+        const auto both = aOnly.overlaidWith (fillB);
+        EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-64.0f)), aOnly, 3));
+        EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-95.0f)), both, 3));
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, PeakMarkersPointAtTheLoudestBins)
+{
+    // Two sines on exact bins, window off: 1 at bin 46 (1981 Hz) and 0.1 at bin 12
+    // (517 Hz), 20 dB apart; with one marker allowed only the louder gets one.
+    constexpr int n = 1024;
+    const auto rate = 44100.0;
+
+    for (const auto markers : { 2, 1 })
+    {
+        SCOPED_TRACE (markers);
+        SpectrumViewRig rig;
+        rig.view->windowEnabled = false;
+        rig.view->resetRequest = true;
+        rig.waitForReset();
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = 3;
+        mode.showPeak = true;
+        mode.showB = false;
+        mode.spaNumMarker = markers;
+
+        auto signal = sine (6 * n, 1.0f, 46.0 / n);
+        const auto quiet = sine (6 * n, 0.1f, 12.0 / n);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] += quiet[i];
+
+        rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
+        auto& mouse = *rig.view;
+        SyntheticMouse (mouse).enter ({ 400, 200 });
+        const auto image = rig.renderForReview ("sine-peaks-" + juce::String (markers));
+
+        const auto axes = rig.view->getAxes();
+        const auto marker = themeHighlightBrightColour;
+        const auto triangleAt = [&] (int bin, float amplitude)
+        {
+            const auto f = (float) (bin * rate / n);
+            const auto level = 20.0f * std::log10 (amplitude) + 10.0f * std::log10 ((float) n / (2.0f * (float) rate))
+                             + 4.5f * std::log2 (f / 1000.0f);
+            const auto x = axes.x.valueToPixel (f), y = axes.y1.valueToPixel (level);
+            return ComponentSnapshot (image).count (juce::Rectangle<int> ((int) x - 1, (int) (y - 4.5f), 3, 3),
+                                                   ComponentSnapshot::near (marker, 12)) > 0;
+        };
+
+        EXPECT_TRUE (triangleAt (46, 1.0f));
+        EXPECT_EQ (triangleAt (12, 0.1f), markers == 2);
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAPeakingFilter)
+{
+    // A peaking filter of +6 dB at 1 kHz (Q 1) through the pulse train: the Gain curve
+    // tops at 6 dB at 1 kHz and falls to 0 dB far from it.
+    const auto rate = 44100.0;
+    const auto a = std::pow (10.0, 6.0 / 40.0);
+    const auto w0 = 2.0 * juce::MathConstants<double>::pi * 1000.0 / rate;
+    const auto alpha = std::sin (w0) / 2.0;
+    const double b[] = { 1.0 + alpha * a, -2.0 * std::cos (w0), 1.0 - alpha * a };
+    const double den[] = { 1.0 + alpha / a, -2.0 * std::cos (w0), 1.0 - alpha / a };
+
+    SpectrumViewRig rig (100, analysisModeFrequencyResponse);
+    rig.processor.settings.speAnaOscilloParameter.fftOrder = 12;
+    rig.view->prepareFft();
+    rig.view->resetRequest = true;
+    rig.waitForReset();
+
+    const auto train = pulses (10 * 4096, 4096, 0.01f);
+    std::vector<float> filtered (train.size());
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    for (size_t i = 0; i < train.size(); ++i)
+    {
+        const auto y = (b[0] * train[i] + b[1] * x1 + b[2] * x2 - den[1] * y1 - den[2] * y2) / den[0];
+        x2 = x1; x1 = train[i]; y2 = y1; y1 = y;
+        filtered[i] = (float) y;
+    }
+
+    rig.feed (AnalysisFrames::dualMono (filtered, train));
+    rig.renderForReview ("response-peaking");
+
+    // The phase is drawn over the gain where both are near 0: look at the gain alone.
+    rig.processor.settings.speAnaOscilloParameter.modes[analysisModeFrequencyResponse].showPhaseDiff = false;
+    const auto image = rig.render();
+
+    const auto axes = rig.view->getAxes();
+    const auto violet = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() > 150 && c.getGreen() < 160; };
+    const auto curveNear = [&] (float f, float level)
+    {
+        const auto x = (int) axes.x.valueToPixel (f), y = (int) axes.y1.valueToPixel (level);
+        return ComponentSnapshot (image).count ({ x - 1, y - 2, 3, 5 }, violet) > 0;
+    };
+
+    EXPECT_TRUE (curveNear (1000.0f, 6.0f));
+    EXPECT_TRUE (curveNear (50.0f, 0.0f));
+    EXPECT_TRUE (curveNear (15000.0f, 0.0f));
+    EXPECT_FALSE (curveNear (1000.0f, 0.0f));
+}
