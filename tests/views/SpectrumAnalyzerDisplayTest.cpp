@@ -1,14 +1,17 @@
 #include "support/ComponentSnapshot.h"
 #include "support/GeneratedSweep.h"
+#include "support/MessageLoop.h"
 #include "support/SpectrumViewRig.h"
 #include "support/SyntheticMouse.h"
 #include "controls/ColourPalette.h"
+#include "views/HammersteinIdentifier.h"
 #include "views/NoteName.h"
 #include "views/SpectrumPlotPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -328,20 +331,13 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
 {
     // y = x + 0.2 x^3 identified from one sweep: G(1) at 0 dB and G(3) at
     // 20 log10(0.2) = -13.98 dB; as HHFR the third harmonic shows at 20 log10(0.05).
-    const auto rate = 44100.0;
-    SpectrumViewRig rig (100, analysisModeHammerstein);
-    rig.view->sampleRate = rate;
-    auto& hammerstein = rig.processor.settings.hammersteinParameter;
-    hammerstein.maxHarmonics = 4;
-    hammerstein.showAsHHFR = false;
+    // A pure gain of 0.5 has G(1) at -6.02 dB and no third branch near either level.
+    struct Case { const char* name; std::function<float (float)> chain; float first, third; bool hasThird; };
+    const Case cases[] = {
+        { "cubic", [] (float s) { return s + 0.2f * s * s * s; }, 0.0f, 20.0f * std::log10 (0.2f), true },
+        { "gain", [] (float s) { return 0.5f * s; }, 20.0f * std::log10 (0.5f), 20.0f * std::log10 (0.2f), false },
+    };
 
-    const auto sweep = GeneratedSweep::render (rate);
-    std::vector<float> cubic (sweep.size());
-    std::transform (sweep.begin(), sweep.end(), cubic.begin(), [] (float s) { return s + 0.2f * s * s * s; });
-    rig.feed (AnalysisFrames::dualMono (cubic, sweep));
-
-    const auto axes = rig.view->getAxes();
-    const auto x = (int) axes.x.valueToPixel (1000.0f);
     // The curves are thin lines: told apart by hue, series j turned by 0.3 j.
     const auto hueOf = [] (float turn)
     {
@@ -352,25 +348,59 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
         };
     };
     const auto isFirst = hueOf (0.0f), isThird = hueOf (0.6f);
+    const auto rate = 44100.0;
 
-    const auto near = [&] (const juce::Image& image, float level, const std::function<bool (juce::Colour)>& test)
+    for (const auto& c : cases)
     {
-        const auto y = (int) axes.y1.valueToPixel (level);
-        return ComponentSnapshot (image).count ({ x - 2, y - 2, 5, 5 }, test) > 0;
-    };
+        SCOPED_TRACE (c.name);
+        SpectrumViewRig rig (100, analysisModeHammerstein);
+        rig.view->sampleRate = rate;
+        auto& hammerstein = rig.processor.settings.hammersteinParameter;
+        hammerstein.maxHarmonics = 4;
+        hammerstein.showAsHHFR = false;
 
-    const auto asG = rig.renderForReview ("hammerstein-cubic-G");
-    EXPECT_TRUE (near (asG, 0.0f, isFirst));
-    EXPECT_TRUE (near (asG, 20.0f * std::log10 (0.2f), isThird));
-    EXPECT_FALSE (near (asG, 20.0f * std::log10 (0.05f), isThird));
+        const auto sweep = GeneratedSweep::render (rate);
+        std::vector<float> played (sweep.size());
+        std::transform (sweep.begin(), sweep.end(), played.begin(), c.chain);
+        rig.feed (AnalysisFrames::dualMono (played, sweep));
 
-    // HHFR redraws at once from the stored harmonics; no frame is fed.
-    hammerstein.showAsHHFR = true;
-    rig.view->recomputeHammersteinDisplay();
-    const auto asHHFR = rig.renderForReview ("hammerstein-cubic-HHFR");
-    EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (1.15f), isFirst));
-    EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (0.05f), isThird));
-    EXPECT_FALSE (near (asHHFR, 20.0f * std::log10 (0.2f), isThird));
+        const auto axes = rig.view->getAxes();
+        const auto x = (int) axes.x.valueToPixel (1000.0f);
+        const auto near = [&] (const juce::Image& image, float level, const std::function<bool (juce::Colour)>& test)
+        {
+            const auto y = (int) axes.y1.valueToPixel (level);
+            return ComponentSnapshot (image).count ({ x - 2, y - 2, 5, 5 }, test) > 0;
+        };
+
+        const auto asG = rig.renderForReview (juce::String ("hammerstein-") + c.name + "-G");
+        EXPECT_TRUE (near (asG, c.first, isFirst));
+        EXPECT_EQ (near (asG, c.third, isThird), c.hasThird);
+
+        if (! c.hasThird)
+            continue;
+
+        EXPECT_FALSE (near (asG, 20.0f * std::log10 (0.05f), isThird));
+
+        // HHFR redraws at once from the stored harmonics; no frame is fed.
+        hammerstein.showAsHHFR = true;
+        rig.view->recomputeHammersteinDisplay();
+        const auto asHHFR = rig.renderForReview ("hammerstein-cubic-HHFR");
+        EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (1.15f), isFirst));
+        EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (0.05f), isThird));
+        EXPECT_FALSE (near (asHHFR, c.third, isThird));
+
+        // The debug overlay adds the reference model's curves, dashed, one per row.
+        rig.processor.showDebugInfo = true;
+        const auto debug = rig.renderForReview ("hammerstein-cubic-debug");
+        const auto& coefficients = HammersteinIdentifier::referenceModel[2];
+        const auto z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 2400.0 / rate);
+        const auto h = ((double) coefficients[0] + (double) coefficients[1] * z1 + (double) coefficients[2] * z1 * z1)
+                       / ((double) coefficients[3] + (double) coefficients[4] * z1 + (double) coefficients[5] * z1 * z1);
+        const auto referenceY = (int) axes.y1.valueToPixel ((float) (20.0 * std::log10 (std::abs (h))));
+        const auto referenceX = (int) axes.x.valueToPixel (2400.0f);
+        EXPECT_GT (ComponentSnapshot (debug).count ({ referenceX - 6, referenceY - 3, 13, 7 }, isThird), 0);
+        EXPECT_EQ (ComponentSnapshot (asHHFR).count ({ referenceX - 6, referenceY - 3, 13, 7 }, isThird), 0);
+    }
 }
 
 //==============================================================================
@@ -570,4 +600,50 @@ TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAPeakingFilter)
     EXPECT_TRUE (curveNear (50.0f, 0.0f));
     EXPECT_TRUE (curveNear (15000.0f, 0.0f));
     EXPECT_FALSE (curveNear (1000.0f, 0.0f));
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, ProgressRateAndVisibilityReachTheirReaders)
+{
+    struct Recorder : ProgressListener
+    {
+        Recorder (std::vector<std::pair<int, double>>& log, int id) : calls (log), name (id) {}
+        void progressChanged (double progress) override   { calls.push_back ({ name, progress }); }
+        std::vector<std::pair<int, double>>& calls;
+        int name;
+    };
+
+    SpectrumViewRig rig;
+    auto& view = *rig.view;
+    std::vector<std::pair<int, double>> calls;
+    Recorder first (calls, 1), second (calls, 2);
+    view.progressListeners.add (&first);
+    view.progressListeners.add (&second);
+
+    // Every 50 ms the fill ratio goes to each listener in list order.
+    view.fillRatio = 0.25f;
+    MessageLoop::runFor (130);
+    ASSERT_GE (calls.size(), 4u);
+    EXPECT_EQ (calls[0], std::make_pair (1, 0.25));
+    EXPECT_EQ (calls[1], std::make_pair (2, 0.25));
+    view.progressListeners.removeFirstMatchingValue (&first);
+    view.progressListeners.removeFirstMatchingValue (&second);
+
+    // The editor copies the processor's rate, 0 until the host prepares it: ignored.
+    view.sampleRate = 48000.0;
+    view.sampleRate = 0.0;
+    view.sampleRate = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (view.sampleRate.get(), 48000.0);
+
+    // Hidden, the worker leaves the queue alone; shown again, it drains it.
+    view.setVisible (false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    const std::vector<float> block (1000, 0.1f);
+    const float* channels[] = { block.data(), block.data(), block.data(), block.data() };
+    rig.processor.spectrumFifo.write (channels, 4, 1000, false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (rig.processor.spectrumFifo.getNumReady(), 1000);
+    view.setVisible (true);
+    rig.feed (AnalysisFrames::dualMono ({}, {}));
+    EXPECT_EQ (rig.processor.spectrumFifo.getNumReady(), 0);
 }
