@@ -1,4 +1,5 @@
 #include "support/SpectrumViewRig.h"
+#include "support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,17 +11,6 @@
 
 namespace
 {
-    std::vector<float> noise (int length)
-    {
-        std::vector<float> samples ((size_t) length);
-        juce::Random random (42);
-
-        for (auto& s : samples)
-            s = random.nextFloat() - 0.5f;
-
-        return samples;
-    }
-
     double millis (std::chrono::steady_clock::duration d)
     {
         return std::chrono::duration<double, std::milli> (d).count();
@@ -40,7 +30,7 @@ static void spectrumRebuildAndPaint (benchmark::State& state)
     rig.view->resetRequest = true;
     rig.waitForReset();
 
-    const auto signal = noise (3 * 32768);
+    const auto signal = TestSignals::whiteNoise (3 * 32768);
     rig.feed (AnalysisFrames::dualMono (signal, signal));
 
     juce::Image image (juce::Image::ARGB, zoom == 200 ? 1437 : 719, zoom == 200 ? 650 : 325, true);

@@ -1,5 +1,6 @@
 #include "support/GeneratedSweep.h"
 #include "support/SpectrumEngineRig.h"
+#include "support/TestSignals.h"
 #include "views/AnalysisValues.h"
 #include "views/HammersteinIdentifier.h"
 #include "views/SpectrumLevels.h"
@@ -67,21 +68,12 @@ namespace
         return y;
     }
 
-    // A second-order filter of the reference model, run in double precision.
+    // A second-order filter of the reference model.
     std::vector<float> filter (const std::vector<float>& x, int row)
     {
         const auto& c = HammersteinIdentifier::referenceModel[row];
-        std::vector<float> y (x.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-        for (size_t n = 0; n < x.size(); ++n)
-        {
-            const auto out = (c[0] * x[n] + c[1] * x1 + c[2] * x2 - c[4] * y1 - c[5] * y2) / c[3];
-            x2 = x1; x1 = x[n]; y2 = y1; y1 = out;
-            y[n] = (float) out;
-        }
-
-        return y;
+        const double b[] = { c[0], c[1], c[2] }, a[] = { c[3], c[4], c[5] };
+        return TestSignals::biquad (x, b, a);
     }
 
     double referenceLevel (int row, double frequency, double rate)

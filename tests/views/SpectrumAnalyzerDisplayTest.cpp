@@ -3,6 +3,7 @@
 #include "support/MessageLoop.h"
 #include "support/SpectrumViewRig.h"
 #include "support/SyntheticMouse.h"
+#include "support/TestSignals.h"
 #include "controls/ColourPalette.h"
 #include "views/HammersteinIdentifier.h"
 #include "views/NoteName.h"
@@ -479,14 +480,9 @@ TEST (SpectrumAnalyzerDisplay, NoiseAreasTakeTheirFillByHighlightAndTranslucency
         mode.spaHighlightEdge = c.edges;
         rig.processor.settings.speAnaOscilloParameter.translucent = c.translucent;
 
-        std::vector<float> processed (44100), bypassed (44100);
-        juce::Random random (3);
-
-        for (size_t i = 0; i < processed.size(); ++i)
-        {
-            processed[i] = random.nextFloat() - 0.5f;
-            bypassed[i] = 0.1f * processed[i];
-        }
+        const auto processed = TestSignals::whiteNoise (44100, 3);
+        std::vector<float> bypassed (processed.size());
+        std::transform (processed.begin(), processed.end(), bypassed.begin(), [] (float s) { return 0.1f * s; });
 
         rig.feed (AnalysisFrames::dualMono (processed, bypassed));
         const auto image = rig.renderForReview (juce::String ("noise-") + (c.edges ? "edges" : "plain") + (c.translucent ? "-translucent" : "-opaque"));
@@ -571,16 +567,7 @@ TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAPeakingFilter)
     rig.waitForReset();
 
     const auto train = pulses (10 * 4096, 4096, 0.01f);
-    std::vector<float> filtered (train.size());
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-    for (size_t i = 0; i < train.size(); ++i)
-    {
-        const auto y = (b[0] * train[i] + b[1] * x1 + b[2] * x2 - den[1] * y1 - den[2] * y2) / den[0];
-        x2 = x1; x1 = train[i]; y2 = y1; y1 = y;
-        filtered[i] = (float) y;
-    }
-
+    const auto filtered = TestSignals::biquad (train, b, den);
     rig.feed (AnalysisFrames::dualMono (filtered, train));
     rig.renderForReview ("response-peaking");
 
