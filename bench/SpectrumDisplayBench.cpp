@@ -6,8 +6,9 @@
 #include <chrono>
 
 // The spectrum view's drawing: one rebuild of the curves plus one paint of the whole
-// view into a software image, and the Hammerstein display refresh on the message
-// thread. Each result is printed next to its target.
+// view into a software image (the OpenGL context rasterises the same paths on the
+// GPU), and the Hammerstein display refresh on the message thread. Each result is
+// printed next to its target.
 
 namespace
 {

@@ -39,8 +39,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (VarnicAudioProcessor& processorToUse, SpeAna
       parameters (parametersToUse),
       axes (initialAxes())
 {
-    // The mouse handlers decide where a click means something; a right click anywhere
-    // restarts the averaging.
+    // Paint covers the whole view.
     setOpaque (true);
 
     openGLContext.setRenderer (this);
