@@ -71,7 +71,7 @@ public:
     //==============================================================================
     SandwichParameterForSerialization settings;
 
-    RelaxedAtomic<bool> showDebugInfo { false };    // written by the editor, read by the views' render threads
+    RelaxedAtomic<bool> showDebugInfo { false };   // written by the editor, read by the views' render threads
     FeedIn feedIn;
 
     // Requests from the message thread, taken by the audio thread by exchange.
