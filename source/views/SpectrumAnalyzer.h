@@ -140,7 +140,8 @@ private:
     SpectrumCurveBuilder curveBuilder;
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
     SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
-    RelaxedAtomic<float> lastRenderingScale { 1.0f };    // for the mouse's hit tests
+
+    RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };
     juce::OpenGLContext openGLContext;
