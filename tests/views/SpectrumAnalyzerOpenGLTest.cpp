@@ -1,4 +1,4 @@
-#include "support/BareXServer.h"
+#include "support/DesktopWindows.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/MessageLoop.h"
 
@@ -13,7 +13,7 @@ TEST (SpectrumAnalyzerOpenGL, RendersThroughARealContextAndClosesCleanly)
 {
     // On the X server of the test run (Xvfb with Mesa): the view in a window on the
     // desktop, its context rendering continuously on its own thread.
-    if (! BareXServer::prepare() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (! DesktopWindows::allow() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X server";
 
     VarnicAudioProcessor processor;
