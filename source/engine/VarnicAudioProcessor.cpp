@@ -78,7 +78,12 @@ namespace
 
 void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    // The fade-in, level matching and the measurements count whole samples from the rate:
+    // a rate no host can mean (not above 0, beyond what the generators take, not a
+    // number) leaves the last usable one in place, for every part alike.
+    if (sampleRate > 0.0 && sampleRate <= SignalGenerator::maxSampleRate)
+        preparedSampleRate = sampleRate;
+
     feedIn.sampleRate = preparedSampleRate;
 
     // Hosts may send longer blocks than announced; those are processed in parts.
