@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 // Two posters and a taker meet on one command word. The first poster owns three plain
@@ -12,7 +13,7 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
 {
     constexpr int group = 5;
     constexpr juce::int32 plainBits[] = { inputSwitchChanged, sharedParametersChanged, startNoiseBurst };
-    constexpr int numPairs = 20000;
+    constexpr int numPairs = 20000, minPlainPosts = 5000;
     auto& tables = GroupTables::getInstance();
     tables.takeCommand (group);
 
@@ -95,13 +96,22 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
         }
     });
 
-    // Each pair waits, within a bound, until its newer bit was taken.
+    // Each pair waits, within a bound, until its newer bit was taken. Pairs go on until
+    // the plain bits have met the taker often enough too, however the threads are scheduled.
+    const auto enoughPlainPosts = [&]
+    {
+        return std::all_of (std::begin (posted), std::end (posted), [] (auto& count) { return count.load() >= minPlainPosts; });
+    };
+
+    int pairsPosted = 0;
+
     std::thread generatorPoster ([&]
     {
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
-        for (int round = 0; round < numPairs && juce::Time::getMillisecondCounter() < deadline; ++round)
+        while ((pairsPosted < numPairs || ! enoughPlainPosts()) && juce::Time::getMillisecondCounter() < deadline)
         {
+            const auto round = pairsPosted++;
             pairRound = round;
             tables.postCommand (group, olderOf (round));
 
@@ -110,8 +120,14 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
 
             tables.postCommand (group, newerOf (round));
 
-            while (newerTakenInRound.load() != round && juce::Time::getMillisecondCounter() < deadline)
+            // A newer bit still there after two seconds was lost.
+            const auto roundDeadline = juce::Time::getMillisecondCounter() + 2000;
+
+            while (newerTakenInRound.load() != round && juce::Time::getMillisecondCounter() < roundDeadline)
                 std::this_thread::yield();
+
+            if (newerTakenInRound.load() != round)
+                break;
         }
     });
 
@@ -125,10 +141,11 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
         EXPECT_EQ (taken[b].load(), posted[b].load()) << "bit 0x" << std::hex << plainBits[b];
 
     EXPECT_FALSE (takenUnposted.load());
-    EXPECT_EQ (newerTaken.load(), numPairs);
-    EXPECT_LE (olderTaken.load(), numPairs);
+    EXPECT_GE (pairsPosted, numPairs);
+    EXPECT_EQ (newerTaken.load(), pairsPosted);
+    EXPECT_LE (olderTaken.load(), pairsPosted);
     EXPECT_FALSE (misordered.load());
     EXPECT_FALSE (bothInOneWord.load());
-    EXPECT_GT (posted[0].load(), 1000);
+    EXPECT_TRUE (enoughPlainPosts());
     EXPECT_EQ (tables.takeCommand (group), 0);
 }
