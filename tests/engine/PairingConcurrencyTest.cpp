@@ -136,7 +136,10 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
         fillRecord (record, k);
         tables.groupSharedParameters[3].write (record);
         tables.postCommand (3, sharedParametersChanged);
-        pair.post.flushFifoRequest = (k % 50 == 0);
+        // Raised as the editor raises it: a store of false would cancel the flush that
+        // connecting asked for, and a queue left from an earlier pair would reach this one.
+        if (k % 50 == 0)
+            pair.post.flushFifoRequest.exchange (true);
 
         if (k % 20 == 0)
             pair.tickTimers();
