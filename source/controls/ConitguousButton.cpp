@@ -79,6 +79,20 @@ void ConitguousButton::mouseMove (const juce::MouseEvent& e)
     repaint();
 }
 
+void ConitguousButton::setCellEnabled (int col, int row, bool enabled)
+{
+    if (! isInGrid (col, row))
+        return;
+
+    cellEnabled[(size_t) indexOf (col, row)] = enabled;
+    repaint();
+}
+
+bool ConitguousButton::isCellEnabled (int col, int row) const
+{
+    return isInGrid (col, row) && cellEnabled[(size_t) indexOf (col, row)];
+}
+
 void ConitguousButton::mouseExit (const juce::MouseEvent&)
 {
     isMouseOver = false;

@@ -48,6 +48,11 @@ public:
     virtual void setCellState (int col, int row, int state, bool notify);
 
     int getCellState (int col, int row) const;
+
+    /** A disabled cell ignores the mouse and is drawn as disabled; a cell outside the
+        grid is ignored. */
+    void setCellEnabled (int col, int row, bool enabled);
+    bool isCellEnabled (int col, int row) const;
     bool isInGrid (int col, int row) const noexcept;
 
     void mouseMove (const juce::MouseEvent&) override;

@@ -72,7 +72,7 @@ public:
     //==============================================================================
     SandwichParameterForSerialization settings;
 
-    bool showDebugInfo = false;
+    RelaxedAtomic<bool> showDebugInfo { false };   // written by the editor, read by the views' render threads
     FeedIn feedIn;
 
     // Requests from the message thread, taken by the audio thread by exchange.
