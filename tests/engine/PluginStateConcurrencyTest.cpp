@@ -50,6 +50,7 @@ TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhol
 {
     ProcessorPair pair (6, 48000.0, 256);
     pair.connect();
+    pair.runBlock (pair.silence());   // the pre takes the record its partner published on connecting
 
     constexpr int numLoads = 200;
     std::vector<std::string> documents;
