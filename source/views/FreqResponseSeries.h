@@ -26,7 +26,6 @@ public:
 
     std::vector<PeakMarker> peaks[3];   // of A, B and the difference, highest first
     juce::Path levelPathA, levelPathB;  // closed level areas
-    juce::Path levelOutlineA, levelOutlineB;  // their edges that can reach the plot, for stroking
     juce::Path phasePathA, phasePathB;
     juce::Path diffPath, phaseDiffPath;
 

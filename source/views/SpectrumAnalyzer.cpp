@@ -249,10 +249,9 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
         g.reduceClipRegion (SpectrumPlotPainter::plotClip (st));
 
         const auto hammerstein = st.analysisMode == analysisModeHammerstein;
-        auto options = SpectrumCurveBuilder::Options::from (currentModeParameters(), st.analysisMode,
-                                                            hammerstein ? HammersteinIdentifier::harmonicLength : engine.getFftLength(),
-                                                            st.sampleRate, windowEnabled);
-        options.outlineThickness = SpectrumPlotPainter::lineThickness * st.zoom;
+        const auto options = SpectrumCurveBuilder::Options::from (currentModeParameters(), st.analysisMode,
+                                                                  hammerstein ? HammersteinIdentifier::harmonicLength : engine.getFftLength(),
+                                                                  st.sampleRate, windowEnabled);
 
         // New results, or a scale or a choice of curves the cached ones were not built for.
         const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes) || ! (options == builtOptions);

@@ -39,45 +39,6 @@ namespace
         path.closeSubPath();
     }
 
-    // The level area's edge as it is stroked: the top, and a side only where its stroke
-    // can reach the plot (a low sample rate ends the curve inside it). The sides of
-    // the area lie far outside the plot otherwise, and each would add an edge to every
-    // scanline the stroke's rasteriser sorts.
-    void buildOutlinePath (juce::Path& path, const CurveColumnList& list, float base, float plotLeft,
-                           float plotRight, float plotBottom, float reach)
-    {
-        const auto& columns = list.columns;
-
-        if (columns.empty())
-            return;
-
-        // A range reaching down to the base shows the whole edge.
-        if (base - reach < plotBottom)
-        {
-            buildLevelPath (path, list, base);
-            return;
-        }
-
-        const auto& first = columns.front();
-        const auto& last = columns.back();
-
-        if (first.x + reach > plotLeft)
-        {
-            path.startNewSubPath (first.x, base);
-            path.lineTo (first.x, first.yMin);
-        }
-        else
-        {
-            path.startNewSubPath (first.x, first.yMin);
-        }
-
-        for (size_t i = 1; i < columns.size(); ++i)
-            path.lineTo (columns[i].x, columns[i].yMin);
-
-        if (last.x - reach < plotRight)
-            path.lineTo (last.x, base);
-    }
-
     // A merged column becomes a vertical stroke.
     void buildLinePath (juce::Path& path, const CurveColumnList& list)
     {
@@ -167,7 +128,7 @@ float SpectrumCurveBuilder::levelAt (float power, int bin, float octaves, const 
 
 void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& axes, const Options& o)
 {
-    for (auto* path : { &series.levelPathA, &series.levelPathB, &series.levelOutlineA, &series.levelOutlineB, &series.phasePathA,
+    for (auto* path : { &series.levelPathA, &series.levelPathB, &series.phasePathA,
                         &series.phasePathB, &series.diffPath, &series.phaseDiffPath })
         path->clear();
 
@@ -231,22 +192,11 @@ void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& a
 
     const auto base = physical (axes.y1.valueToPixel (-210.0f), s);
 
-    // A mitred joint reaches at most three widths beyond its vertex, plus half a width.
-    const auto reach = 4.0f * o.outlineThickness;
-    const auto plotLeft = axes.x.valueToPixel (20.0f) * s, plotRight = axes.x.valueToPixel (20000.0f) * s;
-    const auto plotBottom = axes.y1.valueToPixel (axes.y1.valueStart) * s;
-
     if (o.showA)
-    {
         buildLevelPath (series.levelPathA, curveColumns[levelA], base);
-        buildOutlinePath (series.levelOutlineA, curveColumns[levelA], base, plotLeft, plotRight, plotBottom, reach);
-    }
 
     if (o.showB)
-    {
         buildLevelPath (series.levelPathB, curveColumns[levelB], base);
-        buildOutlinePath (series.levelOutlineB, curveColumns[levelB], base, plotLeft, plotRight, plotBottom, reach);
-    }
 
     buildLinePath (series.diffPath, curveColumns[difference]);
     buildLinePath (series.phasePathA, curveColumns[phaseA]);

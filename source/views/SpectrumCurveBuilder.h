@@ -32,7 +32,6 @@ public:
         bool diffOnLeftAxis = false, phaseOnLeftAxis = false;
         float slope = 0.0f;             // dB per octave about 1 kHz, spectrum mode only
         int numMarkers = 5;             // per curve
-        float outlineThickness = 1.25f; // physical pixels the level outlines are stroked with
 
         bool operator== (const Options&) const = default;
 

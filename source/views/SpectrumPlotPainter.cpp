@@ -15,7 +15,7 @@ namespace
     // need more draws only these.
     constexpr int maxGridLines = 1000;
 
-    constexpr auto lineThickness = SpectrumPlotPainter::lineThickness;
+    constexpr float lineThickness = 1.25f;
 
     juce::Font labelFont (float zs)
     {
@@ -402,8 +402,8 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
 
         const auto name = juce::String (st.showAsHHFR ? "HHFR" : "G");
         const std::tuple<bool, const juce::Path*, juce::Colour, juce::Colour> levels[] = {
-            { o.showA, &series.levelOutlineA, fillA, themeHighlightColour.withRotatedHue (hue) },
-            { o.showB, &series.levelOutlineB, fillB, themeAccentColour.withRotatedHue (hue) }
+            { o.showA, &series.levelPathA, fillA, themeHighlightColour.withRotatedHue (hue) },
+            { o.showB, &series.levelPathB, fillB, themeAccentColour.withRotatedHue (hue) }
         };
 
         for (const auto& [shown, path, fill, outline] : levels)
@@ -418,12 +418,12 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     }
     else
     {
-        const std::tuple<bool, bool, const juce::Path*, const juce::Path*, const juce::Path*, juce::Colour, juce::Colour, const char*, const char*> signals[] = {
-            { o.showA, o.showAPhase, &series.levelPathA, &series.levelOutlineA, &series.phasePathA, fillA, phaseColourA, "Processed", "Processed phase" },
-            { o.showB, o.showBPhase, &series.levelPathB, &series.levelOutlineB, &series.phasePathB, fillB, phaseColourB, "Bypassed", "Bypassed phase" }
+        const std::tuple<bool, bool, const juce::Path*, const juce::Path*, juce::Colour, juce::Colour, const char*, const char*> signals[] = {
+            { o.showA, o.showAPhase, &series.levelPathA, &series.phasePathA, fillA, phaseColourA, "Processed", "Processed phase" },
+            { o.showB, o.showBPhase, &series.levelPathB, &series.phasePathB, fillB, phaseColourB, "Bypassed", "Bypassed phase" }
         };
 
-        for (const auto& [shown, phaseShown, level, outline, phase, fill, phaseColour, name, phaseName] : signals)
+        for (const auto& [shown, phaseShown, level, phase, fill, phaseColour, name, phaseName] : signals)
         {
             if (shown && ! level->isEmpty())
             {
@@ -434,7 +434,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
                 if (! edges)
                 {
                     g.setColour (halfAlpha (fill));
-                    g.strokePath (*outline, juce::PathStrokeType (thickness));
+                    g.strokePath (*level, juce::PathStrokeType (thickness));
                 }
             }
 
@@ -451,13 +451,13 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
             if (o.showA)
             {
                 g.setColour (themeHighlightColour.withRotatedHue (hue));
-                g.strokePath (series.levelOutlineA, juce::PathStrokeType (thickness));
+                g.strokePath (series.levelPathA, juce::PathStrokeType (thickness));
             }
 
             if (o.showB)
             {
                 g.setColour (themeAccentColour.withRotatedHue (hue));
-                g.strokePath (series.levelOutlineB, juce::PathStrokeType (thickness));
+                g.strokePath (series.levelPathB, juce::PathStrokeType (thickness));
             }
         }
     }

@@ -17,7 +17,6 @@ struct SpectrumPlotPainter
     static constexpr juce::uint32 crosshairColour = 0xffd3d3d3;
     static constexpr juce::uint32 differenceColour = 0xffee82ee;
     static constexpr juce::uint32 phaseDifferenceColour = 0xff90ee90;
-    static constexpr float lineThickness = 1.25f;   // times the zoom
 
     /** The level grid, its labels and borders, the captions and the frequency grid. */
     static void drawGrid (juce::Graphics&, const SpectrumPaintState&);
