@@ -1,0 +1,28 @@
+#include "AnalysisModeSwitch.h"
+
+#include "AnalysisModeTable.h"
+#include "engine/GroupTables.h"
+
+int AnalysisModeSwitch::store (VarnicAudioProcessor& processor, int mode)
+{
+    const int oldMode = processor.settings.analysisMode;
+
+    if (mode != oldMode && ! AnalysisModeTable::isSwitchWithinSharedSet (oldMode, mode))
+        processor.feedIn.restartRequest.exchange (true);
+
+    processor.settings.analysisMode = mode;
+    return oldMode;
+}
+
+bool AnalysisModeSwitch::publish (VarnicAudioProcessor& processor, int mode, juce::int32 commandWord)
+{
+    const int group = processor.settings.group;
+
+    if (AnalysisModeTable::find (mode) == nullptr || ! juce::isPositiveAndBelow (group, numGroups))
+        return false;
+
+    auto& tables = GroupTables::getInstance();
+    tables.groupSharedParameters[group].write (processor.settings.getModeParameters (mode).sharedParameters);
+    tables.postCommand (group, commandWord);
+    return true;
+}

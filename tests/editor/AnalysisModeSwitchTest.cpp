@@ -1,0 +1,154 @@
+#include "editor/AnalysisModeTable.h"
+#include "engine/GroupTables.h"
+#include "support/EditorRig.h"
+#include "support/SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Gives each parameter set a frequency of its own, so a published record shows whose it is.
+    void markParameterSets (SandwichParameterForSerialization& settings)
+    {
+        settings.withAnalyzers = true;
+
+        for (int mode = 0; mode < numAnalysisModes; ++mode)
+            settings.getModeParameters (mode).sharedParameters.generatorParameters[0].frequency = 100.0 + mode;
+    }
+}
+
+TEST (AnalysisModeSwitch, FadeInWordAndRecordFollowTheModeTable)
+{
+    struct Case { int oldMode, newMode; bool fadeInRestart; juce::int32 word; };
+    const Case cases[] = {
+        { 0, 1, false, 0x200 },   // modes 0 and 1 share their signals
+        { 1, 0, false, 0x200 },
+        { 0, 2, true,  0xA00 },
+        { 2, 3, true,  0xA00 },
+        { 3, 4, true,  0xA00 },
+        { 4, 0, true,  0xA00 },
+        { 1, 3, true,  0xA00 },
+        { 0, 0, false, 0xA00 },   // reselecting publishes again with a restart of the generators
+        { 2, 2, false, 0xA00 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.oldMode) + " -> " + juce::String (c.newMode));
+        EditorRig rig (false, 3, 48000.0, [&] (auto& s) { markParameterSets (s); s.analysisMode = c.oldMode; });
+        auto& editor = rig.openEditor();
+        rig.processor.feedIn.restartRequest = false;
+
+        editor.setAnalysisMode (c.newMode);
+
+        EXPECT_EQ ((int) rig.processor.settings.analysisMode, c.newMode);
+        EXPECT_EQ (rig.processor.feedIn.restartRequest.load(), c.fadeInRestart);
+        EXPECT_EQ (rig.takeCommand(), c.word);
+        const int set = c.newMode == 0 ? 1 : c.newMode;   // modes 0 and 1 share one set, marked last by mode 1
+        EXPECT_EQ (rig.readPublishedRecord().generatorParameters[0].frequency, 100.0 + set);
+    }
+}
+
+TEST (AnalysisModeSwitch, ModeAppliesViewsControlsAndDiagramSwitches)
+{
+    struct Case { int mode; bool scope, input, output, generator, muteForced; };
+    const Case cases[] = {
+        { 0, false, true,  true,  true,  false },
+        { 1, true,  true,  true,  true,  false },
+        { 2, false, false, false, false, true },
+        { 3, true,  false, false, true,  false },
+        { 4, false, false, false, false, true },
+    };
+
+    for (bool withAnalyzers : { true, false })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.mode) + (withAnalyzers ? " with analyzers" : " without"));
+            EditorRig rig (false, 3, 48000.0, [&] (auto& s) { s.withAnalyzers = withAnalyzers; });
+            auto& editor = rig.openEditor();
+
+            editor.setAnalysisMode (c.mode);
+
+            EXPECT_EQ (editor.oscilloscope->isVisible(), c.scope && withAnalyzers);
+            EXPECT_EQ (editor.oscilloscopeControls->isVisible(), c.scope && withAnalyzers);
+            EXPECT_EQ (editor.inputSwitchEnabled, c.input);
+            EXPECT_EQ (editor.outputSwitchEnabled, c.output);
+            EXPECT_EQ (editor.generatorBoxEnabled, c.generator);
+            EXPECT_EQ (editor.muteButton.getToggleState(), c.muteForced);   // muteOut is off
+            EXPECT_EQ (editor.muteButton.isEnabled(), ! c.muteForced);
+            EXPECT_EQ (editor.modeSelector.getCellState (c.mode, 0), 1);
+            EXPECT_FALSE ((bool) rig.processor.settings.muteOut);   // the forced state is only shown
+        }
+}
+
+TEST (AnalysisModeSwitch, ModeSelectorClickSwitches)
+{
+    EditorRig rig (false, 3, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+    auto& editor = rig.openEditor();
+
+    // A click in the middle of the fourth cell, as a user does.
+    SyntheticMouse mouse (editor.modeSelector);
+    const auto cell = editor.modeSelector.getLocalBounds().toFloat();
+    mouse.click ({ cell.getWidth() * 3.5f / 5.0f, cell.getCentreY() });
+
+    EXPECT_EQ ((int) rig.processor.settings.analysisMode, 3);
+    EXPECT_EQ (rig.takeCommand(), 0xA00);
+    EXPECT_TRUE (editor.oscilloscope->isVisible());
+}
+
+TEST (AnalysisModeSwitch, ValuesFromAForeignStateIndexNoTable)
+{
+    {
+        // A mode out of range is stored, but nothing is published and no view changes.
+        EditorRig rig (false, 3);
+        auto& editor = rig.openEditor();
+        editor.setAnalysisMode (7);
+        EXPECT_EQ ((int) rig.processor.settings.analysisMode, 7);
+        EXPECT_EQ (rig.takeCommand(), 0);
+        editor.timerCallback();
+        EXPECT_EQ (rig.takeCommand(), 0);
+    }
+    {
+        // A group out of range publishes nowhere.
+        EditorRig rig (false, 3, 48000.0, [] (auto& s) { s.group = 9; });
+        auto& editor = rig.openEditor();
+        editor.setAnalysisMode (2);
+        editor.latencyCorrectionButton.onClick();
+        EXPECT_EQ ((int) rig.processor.settings.analysisMode, 2);
+
+        for (int group = 0; group < numGroups; ++group)
+            EXPECT_EQ (GroupTables::getInstance().takeCommand (group), 0) << group;
+    }
+}
+
+TEST (AnalysisModeSwitch, PreInstanceHasNoModeSwitching)
+{
+    EditorRig rig (true, 3);
+    auto& editor = rig.openEditor();
+    rig.processor.feedIn.restartRequest = false;
+
+    editor.setAnalysisMode (2);
+    editor.timerCallback();
+
+    EXPECT_EQ ((int) rig.processor.settings.analysisMode, 0);
+    EXPECT_FALSE (rig.processor.feedIn.restartRequest.load());
+    EXPECT_EQ (rig.takeCommand(), 0);
+}
+
+TEST (AnalysisModeSwitch, FirstTimerTickPublishesTheStoredModeOnce)
+{
+    EditorRig rig (false, 3, 48000.0, [] (auto& s) { markParameterSets (s); s.analysisMode = 2; });
+    auto& editor = rig.openEditor();
+    rig.processor.feedIn.restartRequest = false;
+
+    EXPECT_EQ (rig.takeCommand(), 0);   // construction publishes nothing
+
+    editor.timerCallback();
+    EXPECT_EQ (rig.takeCommand(), 0xA00);
+    EXPECT_EQ (rig.readPublishedRecord().generatorParameters[0].frequency, 102.0);
+    EXPECT_FALSE (rig.processor.feedIn.restartRequest.load());
+    EXPECT_FALSE (editor.inputSwitchEnabled);
+
+    editor.timerCallback();
+    EXPECT_EQ (rig.takeCommand(), 0);
+}
