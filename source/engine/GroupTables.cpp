@@ -18,6 +18,26 @@ void GroupTables::postCommand (int group, juce::int32 word) noexcept
     }
 }
 
+void GroupTables::publishSharedParameters (int group, const ParameterSharedBetweenBeforeAndAfter& record,
+                                           juce::int32 word) noexcept
+{
+    if (! juce::isPositiveAndBelow (group, numGroups))
+        return;
+
+    // The record first: the word's release makes it visible to whoever takes the word.
+    groupSharedParameters[group].write (record);
+    postCommand (group, word);
+}
+
+void GroupTables::publishInputSwitch (int group, bool toGenerator) noexcept
+{
+    if (! juce::isPositiveAndBelow (group, numGroups))
+        return;
+
+    groupInputSwitch[group].exchange (toGenerator ? 1 : 0);
+    postCommand (group, inputSwitchChanged);
+}
+
 juce::int32 GroupTables::takeCommand (int group) noexcept
 {
     return groupCommandWords[group].exchange (0, std::memory_order_acq_rel);

@@ -21,6 +21,14 @@ public:
     /** Post side: merges a word into the group's pending command bits. */
     void postCommand (int group, juce::int32 word) noexcept;
 
+    /** Post side, message thread: hands the group's pre instance a generator record, then
+        the word that tells it to take it up. A group outside the tables is ignored. */
+    void publishSharedParameters (int group, const ParameterSharedBetweenBeforeAndAfter&, juce::int32 word) noexcept;
+
+    /** Post side, message thread: tells the group's pre instance whether it plays its
+        test signals (true) or passes its input. A group outside the tables is ignored. */
+    void publishInputSwitch (int group, bool toGenerator) noexcept;
+
     /** Pre side, audio thread: takes every pending bit of the group at once. */
     juce::int32 takeCommand (int group) noexcept;
 

@@ -312,14 +312,9 @@ void VarnicAudioProcessor::connectionStatusChanged (int state)
     flushFifoRequest.exchange (true);
 
     const auto group = connection.getHeldSlot().group;
-
-    if (! juce::isPositiveAndBelow (group, numGroups))
-        return;
-
-    auto& tables = GroupTables::getInstance();
     const int mode = settings.analysisMode;
-    tables.groupSharedParameters[group].write (settings.getModeParameters (mode).sharedParameters);
-    tables.postCommand (group, sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
+    GroupTables::getInstance().publishSharedParameters (group, settings.getModeParameters (mode).sharedParameters,
+                                                        sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
 }
 
 //==============================================================================

@@ -125,8 +125,7 @@ void SpectrumAnalyzerEngine::prepareFft()
 
 void SpectrumAnalyzerEngine::setSampleRate (double newSampleRate) noexcept
 {
-    if (std::isfinite (newSampleRate) && newSampleRate > 0.0)
-        sampleRate = newSampleRate;
+    sampleRate = newSampleRate;
 }
 
 void SpectrumAnalyzerEngine::recomputeHammersteinDisplay()

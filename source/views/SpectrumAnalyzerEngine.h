@@ -4,6 +4,7 @@
 #include "HammersteinIdentifier.h"
 #include "RealFft.h"
 #include "RefPatternMatcher.h"
+#include "SampleRateSetting.h"
 #include "engine/AudioFifoBuffer.h"
 #include "engine/SandwichParameterForSerialization.h"
 
@@ -88,7 +89,7 @@ public:
 
     //==============================================================================
     // Written by the message thread, read by the worker.
-    RelaxedAtomic<double> sampleRate { 44100.0 };
+    SampleRateSetting sampleRate { 44100.0 };          // unusable rates are ignored
     RelaxedAtomic<int> syncMode { 0 };                  // SyncMode
     RelaxedAtomic<int> overlapRequest { 0 };            // 0: none pending; adopted by the worker
     RelaxedAtomic<bool> windowEnabled { true };

@@ -1,0 +1,6 @@
+#include "RecordingSpotHelp.h"
+
+void RecordingSpotHelp::updateHelpView()
+{
+    texts.add (helpText);
+}
