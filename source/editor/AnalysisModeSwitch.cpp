@@ -21,8 +21,6 @@ bool AnalysisModeSwitch::publish (VarnicAudioProcessor& processor, int mode, juc
     if (AnalysisModeTable::find (mode) == nullptr || ! juce::isPositiveAndBelow (group, numGroups))
         return false;
 
-    auto& tables = GroupTables::getInstance();
-    tables.groupSharedParameters[group].write (processor.settings.getModeParameters (mode).sharedParameters);
-    tables.postCommand (group, commandWord);
+    GroupTables::getInstance().publishSharedParameters (group, processor.settings.getModeParameters (mode).sharedParameters, commandWord);
     return true;
 }

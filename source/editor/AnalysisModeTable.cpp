@@ -5,7 +5,6 @@
 namespace
 {
     using Axis = AnalysisModeTable::AxisPreset;
-    using Generator = AnalysisModeTable::GeneratorEditor;
 
     const AnalysisModeTable::AnalyzerSettings spectrum    { 0, 2, true, true, Axis::level, Axis::diff, "Gain[dB]", "Diff[dB]", true, true };
     const AnalysisModeTable::AnalyzerSettings response    { 1, 1, false, true, Axis::diff, Axis::phase, "Gain[dB]", "Phase[deg]", true, false };
@@ -13,17 +12,12 @@ namespace
 
     const AnalysisModeTable::Entry entries[numAnalysisModes] =
     {
-        //  analyzer      fftSize a      b      diff   phaseA diffPh diffPw peaks  config hammer aText        bText       diffText diffPhaseText
-        { &spectrum,    true,  true,  true,  true,  false, false, false, true,  true,  false, "Processed", "Bypassed", nullptr, nullptr,
-          Generator::refresh, true, true, true, false },
-        { nullptr,      true,  true,  true,  true,  false, false, false, false, false, false, "Processed", "Bypassed", nullptr, nullptr,
-          Generator::refreshWithScopeControls, true, true, true, false },
-        { &response,    true,  false, false, true,  false, true,  false, false, false, false, nullptr, nullptr, "Gain", "Phase",
-          Generator::hide, false, false, false, true },
-        { nullptr,      true,  true,  true,  true,  false, false, false, false, false, false, "Processed", "Bypassed", nullptr, nullptr,
-          Generator::refreshWithScopeControls, false, false, true, false },
-        { &hammerstein, false, false, false, false, false, false, false, false, false, true,  nullptr, nullptr, nullptr, nullptr,
-          Generator::hide, false, false, false, true },
+        //  analyzer      fftSize a      b      diff   phaseA diffPh diffPw peaks  config hammer aText        bText       diffText diffPhaseText silent
+        { &spectrum,    true,  true,  true,  true,  false, false, false, true,  true,  false, "Processed", "Bypassed", nullptr, nullptr, false },
+        { nullptr,      true,  true,  true,  true,  false, false, false, false, false, false, "Processed", "Bypassed", nullptr, nullptr, false },
+        { &response,    true,  false, false, true,  false, true,  false, false, false, false, nullptr, nullptr, "Gain", "Phase", true },
+        { nullptr,      true,  true,  true,  true,  false, false, false, false, false, false, "Processed", "Bypassed", nullptr, nullptr, false },
+        { &hammerstein, false, false, false, false, false, false, false, false, false, true,  nullptr, nullptr, nullptr, nullptr, true },
     };
 }
 

@@ -5,13 +5,12 @@
 #include <juce_core/juce_core.h>
 
 /** What each analysis mode sets up in the window: which view it uses, how the spectrum
-    analyzer frames and labels it, which header items it shows, what happens to the
-    signal generator editor, and which diagram switches react.
+    analyzer frames and labels it, which header items it shows, and whether the post
+    output is silent. (The diagram and the generator panel know their own rules.)
 */
 struct AnalysisModeTable
 {
     enum class AxisPreset { level, diff, hammerstein, phase };
-    enum class GeneratorEditor { refresh, refreshWithScopeControls, hide };
 
     /** How the spectrum analyzer frames, windows and labels a mode's results. */
     struct AnalyzerSettings
@@ -38,11 +37,6 @@ struct AnalysisModeTable
         const char* bText;
         const char* diffText;
         const char* diffPhaseText;
-
-        GeneratorEditor generatorEditor;
-
-        // Diagram.
-        bool inputSwitchEnabled, outputSwitchEnabled, generatorBoxEnabled;
 
         /** The post output is silent in this mode: the mute button shows on, disabled. */
         bool outputSilent;

@@ -37,6 +37,7 @@ namespace
 
 VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
+      diagram (p.settings, *this, &spotHelpPanel),
       latencyCorrectionButton (makeIconButton ("Latency Correction", IconPaths::latencyCorrection)),
       matchGainButton (makeIconButton ("Match Gain", IconPaths::matchGain)),
       modeSelector (numAnalysisModes, 1, juce::StringArray (AnalysisModeTable::modeNames, numAnalysisModes), 0, 0, 5.0f, false),
@@ -51,18 +52,28 @@ VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     setLookAndFeel (lookAndFeel.get());
     knobLookAndFeel = std::make_unique<SandwichLookAndFeelForNonTransComboBoxSlider> (juce::Colour (0x80000000));
 
+    // The top bar shows the zoom button and the spot-help toggle.
+    commonBar = std::make_unique<CommonBar> (this, this, "Varnic", "1.2.1", 0x61);
+    addAndMakeVisible (*commonBar);
+
+    signalGeneratorEditor = std::make_unique<SignalGeneratorEditor> (audioProcessor, &spotHelpPanel);
+    addChildComponent (*signalGeneratorEditor);
+    diagram.onGeneratorSymbolClicked = [this] { signalGeneratorEditor->showInFront(); };
+
     setUpSelectors();
     setUpLatencyControls();
     setUpLevelControls();
     setUpViews();
     setUpOutputControls();
 
+    addChildComponent (spotHelpPanel);
     addKeyListener (this);
     setWantsKeyboardFocus (true);
 
     updateSize();
 
     // The views follow the processor's rate from the start; the timer keeps them in step.
+    spectrumAnalyzer->sampleRate = audioProcessor.getSampleRate();
     updateSamplesPerColumn (audioProcessor.getSampleRate());
 
     startTimer (100);
@@ -82,6 +93,7 @@ VarnicAudioProcessorEditor::~VarnicAudioProcessorEditor()
     // The views stop their worker threads as they go.
     oscilloscopeControls.reset();
     oscilloscope.reset();
+    spectrumAnalyzer.reset();
 }
 
 //==============================================================================
@@ -223,8 +235,10 @@ void VarnicAudioProcessorEditor::setUpGainSlider (SliderEx& slider, RelaxedAtomi
 void VarnicAudioProcessorEditor::setUpViews()
 {
     auto* parameters = &settings.speAnaOscilloParameter;
+    spectrumAnalyzer = std::make_unique<SpectrumAnalyzer> (audioProcessor, *parameters, audioProcessor.spectrumFifo);
     oscilloscope = std::make_unique<Osilloscope> (audioProcessor, parameters, &audioProcessor.scopeFifo);
-    oscilloscopeControls = std::make_unique<OsilloscopeControlComponents> (audioProcessor, *oscilloscope, parameters, helpPanel);
+    oscilloscopeControls = std::make_unique<OsilloscopeControlComponents> (audioProcessor, *oscilloscope, parameters, &spotHelpPanel);
+    addAndMakeVisible (*spectrumAnalyzer);
     addChildComponent (*oscilloscope);
     addChildComponent (*oscilloscopeControls);
 
@@ -282,8 +296,7 @@ void VarnicAudioProcessorEditor::setUpOutputControls()
 //==============================================================================
 void VarnicAudioProcessorEditor::showHelp (const juce::String& text)
 {
-    if (helpPanel != nullptr)
-        helpPanel->setHelpText (text);
+    spotHelpPanel.setHelpText (text);
 }
 
 std::function<void (bool)> VarnicAudioProcessorEditor::hoverHelp (const juce::String& text)
@@ -323,7 +336,19 @@ EditorLayout VarnicAudioProcessorEditor::computeLayout() const
 
 void VarnicAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (themeBackgroundColour);
+    const auto layout = computeLayout();
+    diagram.paint (g, { layout.selectorArea, layout.diagramArea, layout.modeArea, layout.viewArea,
+                        layout.headerArea, spotHelpShown ? layout.spotHelpArea : juce::Rectangle<int>() });
+}
+
+void VarnicAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
+{
+    diagram.mouseMove (e);
+}
+
+void VarnicAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    diagram.mouseDown (e);
 }
 
 void VarnicAudioProcessorEditor::resized()
@@ -334,6 +359,9 @@ void VarnicAudioProcessorEditor::resized()
 
     const auto layout = computeLayout();
 
+    commonBar->setBounds (layout.topBarArea);
+    spotHelpPanel.setBounds (layout.spotHelpArea);
+
     prePostSelector.setBounds (layout.getPrePostSelectorBounds (zoom));
     groupSelector.setBounds (layout.getGroupSelectorBounds (zoom));
     connectionBadge.setBounds (layout.getConnectionBadgeBounds (zoom));
@@ -342,10 +370,11 @@ void VarnicAudioProcessorEditor::resized()
     {
         for (juce::Component* c : std::initializer_list<juce::Component*> {
                  &latencyCorrectionButton, &matchGainButton, &matchGainMenuButton, &latencyLabel,
-                 &bypassGainSlider, &passGainSlider, oscilloscope.get(), oscilloscopeControls.get(),
+                 &bypassGainSlider, &passGainSlider, spectrumAnalyzer.get(), oscilloscope.get(), oscilloscopeControls.get(),
                  &modeSelector, &debugLabel, &expansionButton, &muteButton, &outputChannelSelector })
             c->setBounds ({});
 
+        spectrumAnalyzer->setVisible (false);
         oscilloscope->setVisible (false);
         return;
     }
@@ -373,11 +402,14 @@ void VarnicAudioProcessorEditor::placePostControls (const EditorLayout& layout, 
     for (auto* slider : { &bypassGainSlider, &passGainSlider })
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, slider->getWidth(), slider->getHeight() / 3);
 
+    spectrumAnalyzer->setVisible (true);
+    spectrumAnalyzer->setBounds (layout.viewArea);
     oscilloscopeControls->setBounds (layout.getOscilloscopeControlsBounds (zoom));
     oscilloscope->setVisible (true);
     oscilloscope->setBounds (layout.getOscilloscopeBounds (zoom));
 
     modeSelector.setBounds (layout.getModeSelectorBounds (zoom));
+    signalGeneratorEditor->setBounds (layout.diagramArea);
     debugLabel.setBounds (layout.getDebugLabelBounds (zoom));
     expansionButton.setBounds (layout.getExpansionButtonBounds (zoom));
 }
@@ -391,6 +423,9 @@ void VarnicAudioProcessorEditor::setAnalysisMode (int mode)
     const int oldMode = AnalysisModeSwitch::store (audioProcessor, mode);
     updateAnalysisModeView();
     AnalysisModeSwitch::publish (audioProcessor, mode, AnalysisModeTable::publishCommandWord (oldMode, mode));
+
+    if (mode != oldMode)
+        spectrumAnalyzer->resetRequest.exchange (true);
 }
 
 void VarnicAudioProcessorEditor::updateAnalysisModeView()
@@ -406,21 +441,50 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     const bool shown = settings.withAnalyzers;
     const bool scopeMode = entry->analyzer == nullptr;
 
+    spectrumAnalyzer->setVisible (! scopeMode && shown);
     oscilloscope->setVisible (scopeMode && shown);
     oscilloscopeControls->setVisible (scopeMode && shown);
 
     if (scopeMode)
-    {
         oscilloscope->resized();
+    else
+        applyModeToSpectrumAnalyzer (*entry->analyzer);
+
+    if (scopeMode)
         oscilloscopeControls->refreshFromParameters();
+
+    signalGeneratorEditor->applyAnalysisMode();
+    refreshControls();
+    diagram.applyAnalysisMode (settings.analysisMode);
+    repaint();
+}
+
+void VarnicAudioProcessorEditor::applyModeToSpectrumAnalyzer (const AnalysisModeTable::AnalyzerSettings& analyzer)
+{
+    auto& view = *spectrumAnalyzer;
+    view.syncMode = analyzer.syncMode;
+    view.overlapRequest = analyzer.overlapRequest;
+    view.windowEnabled = analyzer.windowEnabled;
+    view.showRightAxis = analyzer.showRightAxis;
+    view.setLeftAxis (getAxisPreset (analyzer.leftAxis));
+    view.setRightAxis (getAxisPreset (analyzer.rightAxis));
+    view.leftAxisCaption = analyzer.leftAxisCaption;
+    view.rightAxisCaption = analyzer.rightAxisCaption;
+    view.leftAxisDraggable = analyzer.leftAxisDraggable;
+    view.rightAxisDraggable = analyzer.rightAxisDraggable;
+}
+
+const Axis& VarnicAudioProcessorEditor::getAxisPreset (AnalysisModeTable::AxisPreset preset) const
+{
+    switch (preset)
+    {
+        case AnalysisModeTable::AxisPreset::level:       return levelAxisPreset;
+        case AnalysisModeTable::AxisPreset::diff:        return diffAxisPreset;
+        case AnalysisModeTable::AxisPreset::hammerstein: return hammersteinAxisPreset;
+        case AnalysisModeTable::AxisPreset::phase:       break;
     }
 
-    refreshControls();
-
-    inputSwitchEnabled = entry->inputSwitchEnabled;
-    outputSwitchEnabled = entry->outputSwitchEnabled;
-    generatorBoxEnabled = entry->generatorBoxEnabled;
-    repaint();
+    return phaseAxisPreset;
 }
 
 void VarnicAudioProcessorEditor::refreshControls()
@@ -466,6 +530,7 @@ void VarnicAudioProcessorEditor::timerCallback()
     }
 
     const double sampleRate = audioProcessor.getSampleRate();
+    spectrumAnalyzer->sampleRate = sampleRate;
 
     if (sampleRate != oscilloscope->sampleRate.get())
         updateSamplesPerColumn (sampleRate);
@@ -533,6 +598,7 @@ void VarnicAudioProcessorEditor::spotHelpButtonToggled (bool on)
 
     spotHelpShown = on;
     updateSize();
+    spotHelpPanel.setVisible (on);
 
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VarnicAudioProcessorEditor> (this)]
     {
@@ -553,4 +619,7 @@ void VarnicAudioProcessorEditor::setScalePercent (int percent)
     settings.scalePercent = percent;
     updateSize();
     updateAnalysisModeView();
+
+    if (settings.analysisMode == analysisModeHammerstein)
+        spectrumAnalyzer->recomputeHammersteinDisplay();
 }

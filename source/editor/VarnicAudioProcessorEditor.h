@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalysisModeTable.h"
 #include "EditorLayout.h"
 #include "controls/Badge.h"
 #include "controls/CommonBarModel.h"
@@ -12,11 +13,15 @@
 #include "controls/SandwichLookAndFeel.h"
 #include "controls/SandwichLookAndFeelForNonTransComboBoxSlider.h"
 #include "controls/SliderEx.h"
-#include "editor/SpotHelpViewIF.h"
+#include "editor/CommonBar.h"
+#include "editor/SignalFlowDiagram.h"
+#include "editor/SignalGeneratorEditor.h"
+#include "editor/SpotHelpComponent.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "views/Axis.h"
 #include "views/Osilloscope.h"
 #include "views/OsilloscopeControlComponents.h"
+#include "views/SpectrumAnalyzer.h"
 
 /** The plug-in's window. A pre instance shows the top bar, its role, group and pairing
     state; a post instance adds the signal-flow diagram with the processing controls
@@ -30,6 +35,7 @@
 */
 class VarnicAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::Timer,
+                                   public CommonBar::Listener,
                                    public ConnectionStatusListener,
                                    public juce::KeyListener,
                                    public CommonBarModel
@@ -55,10 +61,16 @@ public:
     /** Copies the processor's settings into the selectors, the knobs and the mute button. */
     void refreshControls();
 
-    void spotHelpButtonToggled (bool on);
+    //==============================================================================
+    void configButtonClicked (juce::Button*) override {}
+    void undoButtonClicked (juce::Button*) override {}
+    void redoButtonClicked (juce::Button*) override {}
+    void spotHelpButtonToggled (bool on) override;
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
     void resized() override;
     void timerCallback() override;
     void connectionStatusChanged (int state) override;
@@ -79,11 +91,14 @@ public:
 
     //==============================================================================
     bool spotHelpShown = false;
+    SpotHelpComponent spotHelpPanel;
     bool firstTimerTick = true;
-    bool inputSwitchEnabled = true;
-    bool outputSwitchEnabled = true;
-    bool generatorBoxEnabled = true;
     int debugKeyCount = 0;
+
+    /** The left column's drawing; it also knows which of its switches react per mode. */
+    SignalFlowDiagram diagram;
+    std::unique_ptr<CommonBar> commonBar;
+    std::unique_ptr<SignalGeneratorEditor> signalGeneratorEditor;
 
     ContiguousTextRadioButton prePostSelector { 2, 1, { "Pre", "Post" }, 0, 0, 5.0f, false };
     IntegerValueComboBox groupSelector { "Gr#", {} };
@@ -102,6 +117,7 @@ public:
     SliderEx passGainSlider;
     std::unique_ptr<SandwichLookAndFeel> lookAndFeel;
     std::unique_ptr<SandwichLookAndFeelForNonTransComboBoxSlider> knobLookAndFeel;
+    std::unique_ptr<SpectrumAnalyzer> spectrumAnalyzer;
     std::unique_ptr<Osilloscope> oscilloscope;
     std::unique_ptr<OsilloscopeControlComponents> oscilloscopeControls;
     ContiguousTextRadioButton modeSelector;
@@ -134,8 +150,10 @@ private:
     void showLevelMatchingMenu();
     void placePostControls (const EditorLayout&, float zoom);
 
+    void applyModeToSpectrumAnalyzer (const AnalysisModeTable::AnalyzerSettings&);
+    const Axis& getAxisPreset (AnalysisModeTable::AxisPreset) const;
+
     SandwichParameterForSerialization& settings;
-    SpotHelpViewIF* helpPanel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnicAudioProcessorEditor)
 };

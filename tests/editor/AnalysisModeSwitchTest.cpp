@@ -46,6 +46,7 @@ TEST (AnalysisModeSwitch, FadeInWordAndRecordFollowTheModeTable)
         EXPECT_EQ (rig.takeCommand(), c.word);
         const int set = c.newMode == 0 ? 1 : c.newMode;   // modes 0 and 1 share one set, marked last by mode 1
         EXPECT_EQ (rig.readPublishedRecord().generatorParameters[0].frequency, 100.0 + set);
+        EXPECT_EQ (editor.spectrumAnalyzer->resetRequest.exchange (false), c.oldMode != c.newMode);
     }
 }
 
@@ -69,16 +70,56 @@ TEST (AnalysisModeSwitch, ModeAppliesViewsControlsAndDiagramSwitches)
 
             editor.setAnalysisMode (c.mode);
 
+            EXPECT_EQ (editor.spectrumAnalyzer->isVisible(), ! c.scope && withAnalyzers);
             EXPECT_EQ (editor.oscilloscope->isVisible(), c.scope && withAnalyzers);
             EXPECT_EQ (editor.oscilloscopeControls->isVisible(), c.scope && withAnalyzers);
-            EXPECT_EQ (editor.inputSwitchEnabled, c.input);
-            EXPECT_EQ (editor.outputSwitchEnabled, c.output);
-            EXPECT_EQ (editor.generatorBoxEnabled, c.generator);
+            EXPECT_EQ (editor.diagram.inputSwitchEnabled, c.input);
+            EXPECT_EQ (editor.diagram.outputSwitchEnabled, c.output);
+            EXPECT_EQ (editor.diagram.generatorBoxEnabled, c.generator);
             EXPECT_EQ (editor.muteButton.getToggleState(), c.muteForced);   // muteOut is off
             EXPECT_EQ (editor.muteButton.isEnabled(), ! c.muteForced);
             EXPECT_EQ (editor.modeSelector.getCellState (c.mode, 0), 1);
             EXPECT_FALSE ((bool) rig.processor.settings.muteOut);   // the forced state is only shown
         }
+}
+
+TEST (AnalysisModeSwitch, SpectrumAnalyzerFramesAndLabelsEachOfItsModes)
+{
+    struct Case { int mode; int sync, overlap; bool window, rightAxis; float leftStart, leftEnd, rightStart, rightEnd;
+                  const char* rightCaption; bool rightDrag; };
+    const Case cases[] = {
+        { 0, 0, 2, true,  true,  -120.0f, 0.0f,  -20.0f,  20.0f,  "Diff[dB]",   true },
+        { 2, 1, 1, false, true,  -20.0f,  20.0f, -180.0f, 180.0f, "Phase[deg]", false },
+        { 4, 2, 1, false, false, -100.0f, 20.0f, -180.0f, 180.0f, "Phase[deg]", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        EditorRig rig (false, 3, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+        auto& editor = rig.openEditor();
+        auto& view = *editor.spectrumAnalyzer;
+        view.syncMode = 9;
+        view.leftAxisCaption = "stale";
+
+        editor.setAnalysisMode (c.mode);
+
+        EXPECT_EQ (view.syncMode.get(), c.sync);
+        const int overlap = view.overlapRequest.get();   // 0 once the worker has taken it
+        EXPECT_TRUE (overlap == c.overlap || overlap == 0) << overlap;
+        EXPECT_EQ (view.windowEnabled.get(), c.window);
+        EXPECT_EQ (view.showRightAxis.get(), c.rightAxis);
+        EXPECT_EQ (view.leftAxisCaption.get(), "Gain[dB]");
+        EXPECT_EQ (view.rightAxisCaption.get(), c.rightCaption);
+        EXPECT_TRUE (view.leftAxisDraggable.get());
+        EXPECT_EQ (view.rightAxisDraggable.get(), c.rightDrag);
+
+        const auto axes = view.getAxes();
+        EXPECT_EQ (axes.y1.valueStart, c.leftStart);
+        EXPECT_EQ (axes.y1.valueEnd, c.leftEnd);
+        EXPECT_EQ (axes.y2.valueStart, c.rightStart);
+        EXPECT_EQ (axes.y2.valueEnd, c.rightEnd);
+    }
 }
 
 TEST (AnalysisModeSwitch, ModeSelectorClickSwitches)
@@ -147,7 +188,7 @@ TEST (AnalysisModeSwitch, FirstTimerTickPublishesTheStoredModeOnce)
     EXPECT_EQ (rig.takeCommand(), 0xA00);
     EXPECT_EQ (rig.readPublishedRecord().generatorParameters[0].frequency, 102.0);
     EXPECT_FALSE (rig.processor.feedIn.restartRequest.load());
-    EXPECT_FALSE (editor.inputSwitchEnabled);
+    EXPECT_FALSE (editor.diagram.inputSwitchEnabled);
 
     editor.timerCallback();
     EXPECT_EQ (rig.takeCommand(), 0);

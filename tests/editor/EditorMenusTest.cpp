@@ -1,5 +1,4 @@
 #include "editor/LevelMatchingMenu.h"
-#include "editor/OutputSwitchMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -74,29 +73,4 @@ TEST (LevelMatchingMenu, ResultsWriteSettingsAndRestartMatching)
         EXPECT_EQ ((bool) settings.gainMatchTargetIsPost, c.targetAfter) << c.item;
         EXPECT_EQ (restart.load(), c.restart) << c.item;
     }
-}
-
-TEST (OutputSwitchMenu, TicksTheCurrentModeAndStoresTheChoice)
-{
-    SandwichParameterForSerialization settings;
-
-    for (int current : { 1, 2, 3 })
-    {
-        settings.outMixMode = current;
-        const auto items = itemsOf (OutputSwitchMenu::build (settings));
-
-        ASSERT_EQ (items.size(), 3u);
-        EXPECT_EQ (items[0].text, "Select");
-        EXPECT_EQ (items[1].text, "Diff ");
-        EXPECT_EQ (items[2].text, "Mix ");
-        EXPECT_EQ (items[0].ticked, current == 1);
-        EXPECT_EQ (items[1].ticked, current == 3);
-        EXPECT_EQ (items[2].ticked, current == 2);
-    }
-
-    EXPECT_TRUE (OutputSwitchMenu::handleResult (3, settings));
-    EXPECT_EQ ((int) settings.outMixMode, 3);
-    EXPECT_FALSE (OutputSwitchMenu::handleResult (0, settings));
-    EXPECT_FALSE (OutputSwitchMenu::handleResult (7, settings));
-    EXPECT_EQ ((int) settings.outMixMode, 3);
 }

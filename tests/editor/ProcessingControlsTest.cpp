@@ -266,3 +266,92 @@ TEST (ProcessingControls, ExpansionButtonShowsAndHidesTheViews)
     EXPECT_EQ (editor.getWidth(), 180);
     EXPECT_FALSE (editor.oscilloscope->isVisible());
 }
+
+TEST (ProcessingControls, HoverSendsEachControlsTextAndEmptiesItOnLeaving)
+{
+    EditorRig rig (false, 4);
+    auto& editor = rig.openEditor();
+
+    struct Case { const char* name; juce::Component& control; const char* startsWith; };
+    const Case cases[] = {
+        { "pre/post",      editor.prePostSelector,         "Switch between pre and post instance type. Pre instance is placed before the plugins to be tesed." },
+        { "group",         editor.groupSelector,           "Pair of the pre and post instances are identifed by the group number." },
+        { "badge",         editor.connectionBadge,         "Connection status between the pre and post instances. Confirm that the status is 'Connected'" },
+        { "latency",       editor.latencyCorrectionButton, "Perform latency compensation of the plugins." },
+        { "match gain",    editor.matchGainButton,         "Perform level matching to ensure fair comparison of plugin effects." },
+        { "bypass knob",   editor.bypassGainSlider,        "This is the gain control for the bypassed signal. " },
+        { "pass knob",     editor.passGainSlider,          "This is the gain control for the processed signal. " },
+        { "phase",         editor.phaseInvertButton,       "Phase inversion. " },
+        { "mute",          editor.muteButton,              "Mute button for the output signal. " },
+        { "channel",       editor.outputChannelSelector,   "Output channel selection. \nNo selection : Original channel\nL : Left\nR : Right\nM : Mid\nS : Side\nNote that" },
+        { "mode selector", editor.modeSelector,            "Spectrum Analyzer: Analyze the spectrum" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SyntheticMouse mouse (c.control);
+        mouse.enter ({ 2.0f, 2.0f });
+        mouse.move ({ 3.0f, 3.0f });
+        EXPECT_TRUE (editor.spotHelpPanel.getHelpText().startsWith (c.startsWith)) << c.name << ": " << editor.spotHelpPanel.getHelpText();
+        mouse.exit ({ -5.0f, -5.0f });
+        EXPECT_EQ (editor.spotHelpPanel.getHelpText(), "") << c.name;
+    }
+
+    EXPECT_TRUE (editor.spotHelpPanel.getHelpText().isEmpty());
+    EXPECT_FALSE (editor.spotHelpPanel.isVisible());   // texts arrive while the panel is hidden
+}
+
+TEST (ProcessingControls, ModeSelectorHelpFollowsTheCellUnderThePointer)
+{
+    EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+    auto& editor = rig.openEditor();
+    auto& grid = editor.modeSelector;
+    SyntheticMouse mouse (grid);
+    const float cellWidth = (float) grid.getWidth() / 5.0f, y = (float) grid.getHeight() / 2.0f;
+
+    const char* starts[] = { "Spectrum Analyzer:", "Oscilloscope:", "Frequency Response:", "Dynamics Test:", "Hammerstein:" };
+    mouse.enter ({ 1.0f, y });
+
+    for (int col = 0; col < 5; ++col)
+    {
+        mouse.move ({ ((float) col + 0.5f) * cellWidth, y });
+        EXPECT_TRUE (editor.spotHelpPanel.getHelpText().startsWith (starts[col])) << col;
+    }
+
+    mouse.exit ({ -1.0f, y });
+    EXPECT_EQ (editor.spotHelpPanel.getHelpText(), "");
+}
+
+TEST (ProcessingControls, SpotHelpToggleWidensTheWindowAndShowsThePanel)
+{
+    EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.withAnalyzers = true; s.scalePercent = 125; });
+    auto& editor = rig.openEditor();
+    EXPECT_EQ (editor.getWidth(), 1125);
+
+    editor.spotHelpButtonToggled (true);
+    EXPECT_EQ (editor.getWidth(), (int) (1110 * 1.25f));
+    EXPECT_TRUE (editor.spotHelpPanel.isVisible());
+    EXPECT_EQ (editor.spotHelpPanel.getBounds(), editor.computeLayout().spotHelpArea);
+
+    editor.spotHelpButtonToggled (true);   // a repeat (hover) changes nothing
+    EXPECT_EQ (editor.getWidth(), (int) (1110 * 1.25f));
+
+    editor.spotHelpButtonToggled (false);
+    EXPECT_EQ (editor.getWidth(), 1125);
+    EXPECT_FALSE (editor.spotHelpPanel.isVisible());
+}
+
+TEST (ProcessingControls, ZoomResizesAndKeepsTheModeView)
+{
+    EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.withAnalyzers = true; s.analysisMode = 3; });
+    auto& editor = rig.openEditor();
+    editor.timerCallback();
+
+    editor.setScalePercent (200);
+    EXPECT_EQ ((int) rig.processor.settings.scalePercent, 200);
+    EXPECT_EQ (editor.getWidth(), 1800);
+    EXPECT_EQ (editor.getHeight(), 840);
+    EXPECT_EQ (editor.spectrumAnalyzer->getBounds(), juce::Rectangle<int> (361, 99, 1437, 650));
+    EXPECT_FALSE (editor.spectrumAnalyzer->isVisible());   // the resize showed both; the mode view hid one
+    EXPECT_TRUE (editor.oscilloscope->isVisible());
+}
