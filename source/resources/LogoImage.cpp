@@ -5,7 +5,7 @@
 namespace
 {
     constexpr auto pi = juce::MathConstants<float>::pi;
-    constexpr float strokeWidth = 6.5f;
+    constexpr float strokeWidth = 7.0f;
 
     // Letters are built in boxes of this height and placed side by side; the whole is
     // then slanted and fitted into the area above the rule.

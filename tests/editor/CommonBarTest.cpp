@@ -249,6 +249,11 @@ TEST (CommonBar, UpdateNoticeShowsTheButtonAndRunsItsAction)
     f.bar.updateButton.triggerClick();
     MessageLoop::runFor (20);
     EXPECT_EQ (clicks, 1);
+
+    SandwichLookAndFeel windowLookAndFeel;
+    f.window.setLookAndFeel (&windowLookAndFeel);
+    ComponentSnapshot (f.bar).saveForReview ("CommonBar 100 update notice");
+    f.window.setLookAndFeel (nullptr);
 }
 
 TEST (CommonBar, UpdateButtonFontIsCappedAndNotZoomed)
