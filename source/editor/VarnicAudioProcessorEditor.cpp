@@ -93,6 +93,7 @@ VarnicAudioProcessorEditor::~VarnicAudioProcessorEditor()
     // The views stop their worker threads as they go.
     oscilloscopeControls.reset();
     oscilloscope.reset();
+    analyzerHeader.reset();
     spectrumAnalyzer.reset();
 }
 
@@ -237,10 +238,13 @@ void VarnicAudioProcessorEditor::setUpViews()
     auto* parameters = &settings.speAnaOscilloParameter;
     spectrumAnalyzer = std::make_unique<SpectrumAnalyzer> (audioProcessor, *parameters, audioProcessor.spectrumFifo);
     oscilloscope = std::make_unique<Osilloscope> (audioProcessor, parameters, &audioProcessor.scopeFifo);
+    analyzerHeader = std::make_unique<AnalyzerHeaderComponents> (audioProcessor, *spectrumAnalyzer, *oscilloscope, parameters, &spotHelpPanel);
     oscilloscopeControls = std::make_unique<OsilloscopeControlComponents> (audioProcessor, *oscilloscope, parameters, &spotHelpPanel);
     addAndMakeVisible (*spectrumAnalyzer);
+    addAndMakeVisible (*analyzerHeader);
     addChildComponent (*oscilloscope);
     addChildComponent (*oscilloscopeControls);
+    analyzerHeader->onFftOrderChanged = [this] (int fftOrder) { fftOrderChanged (fftOrder); };
 
     modeSelector.onCellStateChange = [this] (int, int col, int)
     {
@@ -370,7 +374,7 @@ void VarnicAudioProcessorEditor::resized()
     {
         for (juce::Component* c : std::initializer_list<juce::Component*> {
                  &latencyCorrectionButton, &matchGainButton, &matchGainMenuButton, &latencyLabel,
-                 &bypassGainSlider, &passGainSlider, spectrumAnalyzer.get(), oscilloscope.get(), oscilloscopeControls.get(),
+                 &bypassGainSlider, &passGainSlider, analyzerHeader.get(), spectrumAnalyzer.get(), oscilloscope.get(), oscilloscopeControls.get(),
                  &modeSelector, &debugLabel, &expansionButton, &muteButton, &outputChannelSelector })
             c->setBounds ({});
 
@@ -402,6 +406,7 @@ void VarnicAudioProcessorEditor::placePostControls (const EditorLayout& layout, 
     for (auto* slider : { &bypassGainSlider, &passGainSlider })
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, slider->getWidth(), slider->getHeight() / 3);
 
+    analyzerHeader->setBounds (layout.headerArea);
     spectrumAnalyzer->setVisible (true);
     spectrumAnalyzer->setBounds (layout.viewArea);
     oscilloscopeControls->setBounds (layout.getOscilloscopeControlsBounds (zoom));
@@ -450,6 +455,8 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     else
         applyModeToSpectrumAnalyzer (*entry->analyzer);
 
+    applyModeToHeader (*entry);
+
     if (scopeMode)
         oscilloscopeControls->refreshFromParameters();
 
@@ -472,6 +479,33 @@ void VarnicAudioProcessorEditor::applyModeToSpectrumAnalyzer (const AnalysisMode
     view.rightAxisCaption = analyzer.rightAxisCaption;
     view.leftAxisDraggable = analyzer.leftAxisDraggable;
     view.rightAxisDraggable = analyzer.rightAxisDraggable;
+}
+
+void VarnicAudioProcessorEditor::applyModeToHeader (const AnalysisModeTable::Entry& entry)
+{
+    auto& header = *analyzerHeader;
+    header.resetToggleTexts();
+
+    header.fftSizeVisible = entry.fftSizeVisible;
+    header.aVisible = entry.aVisible;
+    header.bVisible = entry.bVisible;
+    header.diffVisible = entry.diffVisible;
+    header.phaseAVisible = entry.phaseAVisible;
+    header.diffPhaseVisible = entry.diffPhaseVisible;
+    header.diffPowerVisible = entry.diffPowerVisible;
+    header.peaksVisible = entry.peaksVisible;
+    header.configButtonVisible = entry.configButtonVisible;
+
+    const std::pair<juce::ToggleButton*, const char*> renames[] = {
+        { &header.aToggle, entry.aText }, { &header.bToggle, entry.bText },
+        { &header.diffToggle, entry.diffText }, { &header.diffPhaseToggle, entry.diffPhaseText } };
+
+    for (const auto& [toggle, text] : renames)
+        if (text != nullptr)
+            toggle->setButtonText (text);
+
+    header.hammersteinVisible = entry.hammersteinVisible;
+    header.refreshFromParameters();
 }
 
 const Axis& VarnicAudioProcessorEditor::getAxisPreset (AnalysisModeTable::AxisPreset preset) const
@@ -589,6 +623,23 @@ bool VarnicAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Co
         audioProcessor.showDebugInfo = true;
 
     return true;
+}
+
+void VarnicAudioProcessorEditor::fftOrderChanged (int fftOrder)
+{
+    settings.speAnaOscilloParameter.fftOrder = fftOrder;
+
+    // One pulse per transform frame; with no rate known yet the period stays as it is.
+    auto& responseSet = settings.getModeParameters (analysisModeFrequencyResponse).sharedParameters;
+
+    if (const double sampleRate = audioProcessor.getSampleRate(); sampleRate > 0.0 && std::isfinite (sampleRate))
+        responseSet.generatorParameters[0].repeatIntervalSec = std::ldexp (1.0, fftOrder) / sampleRate;
+
+    // The pre instance takes the new period without restarting its generators.
+    if (settings.analysisMode == analysisModeFrequencyResponse)
+        AnalysisModeSwitch::publish (audioProcessor, analysisModeFrequencyResponse, sharedParametersChanged);
+
+    spectrumAnalyzer->resetRequest.exchange (true);
 }
 
 void VarnicAudioProcessorEditor::spotHelpButtonToggled (bool on)

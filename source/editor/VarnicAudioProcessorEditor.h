@@ -21,6 +21,7 @@
 #include "views/Axis.h"
 #include "views/Osilloscope.h"
 #include "views/OsilloscopeControlComponents.h"
+#include "views/AnalyzerHeaderComponents.h"
 #include "views/SpectrumAnalyzer.h"
 
 /** The plug-in's window. A pre instance shows the top bar, its role, group and pairing
@@ -66,6 +67,10 @@ public:
     void undoButtonClicked (juce::Button*) override {}
     void redoButtonClicked (juce::Button*) override {}
     void spotHelpButtonToggled (bool on) override;
+
+    /** The header changed the FFT size: the frequency-response pulse repeats once per
+        frame, and the analyzer starts over. */
+    void fftOrderChanged (int fftOrder);
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -118,6 +123,7 @@ public:
     std::unique_ptr<SandwichLookAndFeel> lookAndFeel;
     std::unique_ptr<SandwichLookAndFeelForNonTransComboBoxSlider> knobLookAndFeel;
     std::unique_ptr<SpectrumAnalyzer> spectrumAnalyzer;
+    std::unique_ptr<AnalyzerHeaderComponents> analyzerHeader;
     std::unique_ptr<Osilloscope> oscilloscope;
     std::unique_ptr<OsilloscopeControlComponents> oscilloscopeControls;
     ContiguousTextRadioButton modeSelector;
@@ -151,6 +157,7 @@ private:
     void placePostControls (const EditorLayout&, float zoom);
 
     void applyModeToSpectrumAnalyzer (const AnalysisModeTable::AnalyzerSettings&);
+    void applyModeToHeader (const AnalysisModeTable::Entry&);
     const Axis& getAxisPreset (AnalysisModeTable::AxisPreset) const;
 
     SandwichParameterForSerialization& settings;

@@ -35,7 +35,8 @@ TEST (AnalysisModeSwitch, FadeInWordAndRecordFollowTheModeTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.oldMode) + " -> " + juce::String (c.newMode));
-        EditorRig rig (false, 3, 48000.0, [&] (auto& s) { markParameterSets (s); s.analysisMode = c.oldMode; });
+        // Without the analyzers shown, the analyzer's worker leaves its reset request for the test to see.
+        EditorRig rig (false, 3, 48000.0, [&] (auto& s) { markParameterSets (s); s.withAnalyzers = false; s.analysisMode = c.oldMode; });
         auto& editor = rig.openEditor();
         rig.processor.feedIn.restartRequest = false;
 
@@ -192,4 +193,74 @@ TEST (AnalysisModeSwitch, FirstTimerTickPublishesTheStoredModeOnce)
 
     editor.timerCallback();
     EXPECT_EQ (rig.takeCommand(), 0);
+}
+
+TEST (AnalysisModeSwitch, HeaderShowsTheItemsAndNamesOfEachMode)
+{
+    struct Case { int mode; bool fftSize, a, b, diff, diffPhase, peaks, config, hammerstein;
+                  const char* aText; const char* diffText; const char* diffPhaseText; };
+    const Case cases[] = {
+        { 0, true,  true,  true,  true,  false, true,  true,  false, "Processed", "Diff", "Diff Phase" },
+        { 1, true,  true,  true,  true,  false, false, false, false, "Processed", "Diff", "Diff Phase" },
+        { 2, true,  false, false, true,  true,  false, false, false, "A",         "Gain", "Phase" },
+        { 3, true,  true,  true,  true,  false, false, false, false, "Processed", "Diff", "Diff Phase" },
+        { 4, false, false, false, false, false, false, false, true,  "A",         "Diff", "Diff Phase" },
+    };
+
+    EditorRig rig (false, 3, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+    auto& editor = rig.openEditor();
+    auto& header = *editor.analyzerHeader;
+
+    // Each mode after another, so that a name left over from the previous one would show.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.mode);
+            editor.setAnalysisMode (c.mode);
+
+            EXPECT_EQ (header.fftSizeVisible, c.fftSize);
+            EXPECT_EQ (header.aVisible, c.a);
+            EXPECT_EQ (header.bVisible, c.b);
+            EXPECT_EQ (header.diffVisible, c.diff);
+            EXPECT_FALSE (header.phaseAVisible);
+            EXPECT_EQ (header.diffPhaseVisible, c.diffPhase);
+            EXPECT_FALSE (header.diffPowerVisible);
+            EXPECT_EQ (header.peaksVisible, c.peaks);
+            EXPECT_EQ (header.configButtonVisible, c.config);
+            EXPECT_EQ (header.hammersteinVisible, c.hammerstein);
+            EXPECT_EQ (header.aToggle.getButtonText(), c.aText);
+            EXPECT_EQ (header.diffToggle.getButtonText(), c.diffText);
+            EXPECT_EQ (header.diffPhaseToggle.getButtonText(), c.diffPhaseText);
+            EXPECT_EQ (header.aToggle.getBounds().isEmpty(), ! c.a);   // a hidden item gets no room
+        }
+}
+
+TEST (AnalysisModeSwitch, FftSizeSetsTheResponsePulsePeriodAndPublishesOnlyInThatMode)
+{
+    for (int mode : { 0, 2 })
+    {
+        SCOPED_TRACE (mode);
+        EditorRig rig (false, 3, 48000.0, [mode] (auto& s) { s.analysisMode = mode; });
+        auto& editor = rig.openEditor();
+        editor.timerCallback();   // applies the mode: the analyzer hides, so its worker leaves requests alone
+        rig.takeCommand();
+        editor.spectrumAnalyzer->resetRequest = false;
+
+        editor.fftOrderChanged (14);
+
+        const auto& port1 = rig.processor.settings.getModeParameters (2).sharedParameters.generatorParameters[0];
+        EXPECT_DOUBLE_EQ (port1.repeatIntervalSec, 16384.0 / 48000.0);
+        EXPECT_EQ (rig.processor.settings.speAnaOscilloParameter.fftOrder.get(), 14);
+        EXPECT_TRUE (editor.spectrumAnalyzer->resetRequest.load());
+
+        if (mode == 2)
+        {
+            EXPECT_EQ (rig.takeCommand(), 0x200);   // the pre takes the period without restarting
+            EXPECT_DOUBLE_EQ (rig.readPublishedRecord().generatorParameters[0].repeatIntervalSec, 16384.0 / 48000.0);
+        }
+        else
+        {
+            EXPECT_EQ (rig.takeCommand(), 0);
+        }
+    }
 }
