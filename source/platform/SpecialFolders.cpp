@@ -16,3 +16,18 @@ juce::File SpecialFolders::getProductFolder (const juce::String& maker, const ju
 
     return productFolder;
 }
+
+juce::File SpecialFolders::getSettingsFolder (const juce::String& maker)
+{
+    const auto base = getRoamingApplicationDataFolder();
+
+    if (base == juce::File() || maker.isEmpty())
+        return {};
+
+    const auto folder = base.getChildFile (maker);
+
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return {};
+
+    return folder.isDirectory() ? folder : juce::File();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "UpdateCheck.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class CommonBar;
+
+/** Runs the update check once, on a thread of its own, for the editor that owns it, and
+    hands a found update back on the message thread. */
+class UpdateChecker : private juce::Thread
+{
+public:
+    /** Opens a web page; returns whether it was started. */
+    using Launcher = std::function<bool (const juce::String& address)>;
+
+    static constexpr const char* productName = "Varnic";
+    static constexpr const char* runningVersion = "1.2.1";
+
+    /** This product's settings folder, the built-in list address and the default browser. */
+    UpdateChecker();
+    UpdateChecker (std::unique_ptr<UpdateCheck> check, Launcher launcher);
+
+    /** Stops a fetch in progress; a result still on its way is dropped. */
+    ~UpdateChecker() override;
+
+    /** Starts the check and returns at once; later calls do nothing. Message thread. */
+    void start();
+
+    /** Once an update is found, the bar shows its notice, and a click on it opens the
+        download page. The bar may go away first. */
+    void showNoticeOn (CommonBar& bar);
+
+    /** Message thread, when an update was found. */
+    std::function<void()> onUpdateAvailable;
+
+    /** Whether the check is still under way. */
+    bool isRunning() const { return isThreadRunning(); }
+
+    /** Empty until an update was found. */
+    juce::String getDownloadPage() const { return downloadPage; }
+
+    /** Hands the download page to the launcher when it is a plain https address. */
+    bool openDownloadPage() const;
+
+private:
+    void run() override;
+
+    const std::unique_ptr<UpdateCheck> check;
+    const Launcher launcher;
+    bool started = false;
+    juce::String downloadPage;
+    // Made on the message thread before the worker starts, which only copies it.
+    juce::WeakReference<UpdateChecker> weakThis;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateChecker)
+    JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The desktop's default web browser. */
+struct DefaultBrowser
+{
+    /** Starts "xdg-open" with the address as its single argument, without a shell, so
+        nothing in the address can become a command. Returns whether it was started. */
+    static bool openPage (const juce::String& address);
+};
