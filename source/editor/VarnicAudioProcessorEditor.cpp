@@ -559,6 +559,8 @@ void VarnicAudioProcessorEditor::timerCallback()
 {
     if (firstTimerTick)
     {
+        updateChecker.showNoticeOn (*commonBar);
+        updateChecker.start();
         setAnalysisMode (settings.analysisMode);
         firstTimerTick = false;
     }

@@ -17,6 +17,7 @@
 #include "editor/SignalFlowDiagram.h"
 #include "editor/SignalGeneratorEditor.h"
 #include "editor/SpotHelpComponent.h"
+#include "editor/UpdateChecker.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "views/Axis.h"
 #include "views/Osilloscope.h"
@@ -103,6 +104,7 @@ public:
     /** The left column's drawing; it also knows which of its switches react per mode. */
     SignalFlowDiagram diagram;
     std::unique_ptr<CommonBar> commonBar;
+    UpdateChecker updateChecker;   // started by the first timer tick; goes before the bar
     std::unique_ptr<SignalGeneratorEditor> signalGeneratorEditor;
 
     ContiguousTextRadioButton prePostSelector { 2, 1, { "Pre", "Post" }, 0, 0, 5.0f, false };

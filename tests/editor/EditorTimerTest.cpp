@@ -1,5 +1,8 @@
 #include "editor/VarnicAudioProcessorEditor.h"
+#include "platform/SpecialFolders.h"
 #include "support/EditorRig.h"
+#include "support/MessageLoop.h"
+#include "support/UpdateListFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +147,25 @@ TEST (EditorTimer, BadgeShowsTheConnectionFromRegistrationOn)
 
     editor.connectionStatusChanged (2);
     EXPECT_EQ (editor.connectionBadge.text, "Connected");
+}
+
+TEST (EditorTimer, FirstTickAnnouncesANewerVersionFromTheCachedList)
+{
+    const auto folder = SpecialFolders::getSettingsFolder ("KOLM AUDIO");
+    const auto cache = folder.getChildFile ("updates.xml");
+    ASSERT_TRUE (cache.replaceWithText (UpdateListFixtures::cachedList ("1.3.0", "https://example.com/varnic",
+                                                                        juce::Time::currentTimeMillis())));
+
+    EditorRig rig (false, 6);
+    auto& editor = rig.openEditor();
+    EXPECT_TRUE (editor.commonBar->updateButton.getButtonText().isEmpty());
+
+    editor.timerCallback();
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    while (editor.commonBar->updateButton.getButtonText().isEmpty() && juce::Time::getMillisecondCounter() < deadline)
+        MessageLoop::runFor (20);
+
+    EXPECT_EQ (editor.commonBar->updateButton.getButtonText(), "Update available");
+    cache.deleteFile();
 }
