@@ -439,6 +439,8 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
 
     if (settings.isPre || entry == nullptr)
     {
+        // A pre window has no generator panel (it may have been open before a role switch).
+        signalGeneratorEditor->applyAnalysisMode();
         repaint();
         return;
     }

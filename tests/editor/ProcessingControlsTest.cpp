@@ -355,3 +355,17 @@ TEST (ProcessingControls, ZoomResizesAndKeepsTheModeView)
     EXPECT_FALSE (editor.spectrumAnalyzer->isVisible());   // the resize showed both; the mode view hid one
     EXPECT_TRUE (editor.oscilloscope->isVisible());
 }
+
+TEST (ProcessingControls, SwitchingToPreClosesTheGeneratorPanel)
+{
+    EditorRig rig (false, 4);
+    auto& editor = rig.openEditor();
+    editor.timerCallback();
+    editor.signalGeneratorEditor->showInFront();
+    ASSERT_TRUE (editor.signalGeneratorEditor->isVisible());
+
+    clickCell (editor.prePostSelector, 0, 0);
+    MessageLoop::runFor (20);
+
+    EXPECT_FALSE (editor.signalGeneratorEditor->isVisible());
+}

@@ -111,7 +111,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         {
             HostEditorWindow window (*pair.pre);
             ASSERT_TRUE (window.isOpen());
-            runMessageLoop (600);
+            runMessageLoop (400);
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (180 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (170 * z));
 
@@ -128,7 +128,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
             pair.restate (*pair.post, postState (6, mode, percent));
             HostEditorWindow window (*pair.post);
             ASSERT_TRUE (window.isOpen());
-            runMessageLoop (1200);
+            runMessageLoop (mode == 0 ? 1200 : 500);   // the spectrum averages a while for its picture
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (900 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (420 * z));
 
@@ -153,16 +153,16 @@ TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
     ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
 
     for (int round = 0; round < 20; ++round)
-    {
-        auto& instance = round % 2 == 0 ? *pair.post : *pair.pre;
+        for (auto* instance : { pair.post.get(), pair.pre.get() })
         {
-            HostEditorWindow window (instance);
-            ASSERT_TRUE (window.isOpen()) << round;
-            runMessageLoop (150);
+            {
+                HostEditorWindow window (*instance);
+                ASSERT_TRUE (window.isOpen()) << round;
+                runMessageLoop (60);
+            }
+            runMessageLoop (20);
+            ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
         }
-        runMessageLoop (50);
-        ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
-    }
 
     EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 1000));
 }
