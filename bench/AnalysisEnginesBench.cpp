@@ -1,3 +1,4 @@
+#include "support/TestSignals.h"
 #include "views/OsilloscopeEngine.h"
 #include "views/SpectrumAnalyzerEngine.h"
 
@@ -15,17 +16,6 @@
 namespace
 {
     constexpr double sampleRate = 48000.0;
-
-    std::vector<float> noise (int length)
-    {
-        std::vector<float> samples ((size_t) length);
-        juce::Random random (42);
-
-        for (auto& s : samples)
-            s = random.nextFloat() - 0.5f;
-
-        return samples;
-    }
 
     struct SpectrumSetup
     {
@@ -63,7 +53,7 @@ static void spectrumThroughput (benchmark::State& state)
     SpectrumSetup setup (order);
 
     constexpr int chunk = 4800;                                 // 0.1 s
-    const auto input = noise (chunk);
+    const auto input = TestSignals::whiteNoise (chunk);
     const float* channels[] = { input.data(), input.data(), input.data(), input.data() };
 
     for (auto _ : state)
@@ -87,7 +77,7 @@ static void completedFrameNextToBareTransforms (benchmark::State& state)
     const auto order = (int) state.range (0);
     const auto n = 1 << order;
     SpectrumSetup setup (order);
-    const auto samples = noise (n);
+    const auto samples = TestSignals::whiteNoise (n);
 
     // FFTW's own real transform, out of place, once per analysed signal.
     std::vector<float> bareInput ((size_t) n);

@@ -48,7 +48,7 @@ juce::Rectangle<float> AxisHandles::handleRect (int code, const AxisSet& axes, f
 int AxisHandles::hoverCode (juce::Point<float> p, const AxisSet& axes, float z) noexcept
 {
     int strip = -1;
-    const auto code = pressCode (p, axes, z, strip);
+    pressCode (p, axes, z, strip);
 
     // Hovering picks out the ends only; the middle shows as both of them while dragged.
     if (strip < 0)
@@ -60,7 +60,6 @@ int AxisHandles::hoverCode (juce::Point<float> p, const AxisSet& axes, float z) 
         if (handleRect (offset + end, axes, z).contains (p))
             return offset + end;
 
-    juce::ignoreUnused (code);
     return none;
 }
 
@@ -139,6 +138,10 @@ AxisHandles::ValueRange AxisHandles::draggedRange (int code, const Axis& snapsho
             b = b > limit ? limit : std::max (b, s0 + 1.0);
         }
     }
+
+    // A range narrower than 1 may round to no width at all, which has no scale.
+    if (whole (a) == whole (b))
+        return { snapshot.valueStart, snapshot.valueEnd };
 
     return { whole (a), whole (b) };
 }

@@ -59,6 +59,9 @@ void EnvelopePathBuilder::flushEnvelope (const Column* column, float x)
     if (column != nullptr)
         points.push_back ({ x, column->lo, column->hi });
 
+    // Three floats per point, there and back: room made once rather than grown.
+    band->preallocateSpace ((int) points.size() * 6 + 1);
+
     // Pads every band to at least 2 pixels.
     const auto pad = [] (const Point& p) { return std::max (0.0, (2.0 - ((double) p.hi - (double) p.lo)) * 0.5); };
 

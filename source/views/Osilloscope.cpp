@@ -10,6 +10,7 @@
 #include "platform/WallClock.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -27,31 +28,24 @@ namespace
         return juce::jlimit (-pixelLimit, pixelLimit, y);
     }
 
-    /** One curve of the trace view: its polyline and its band. */
-    struct Curve
+    /** The smallest and largest value of one pixel column of samples; empty until a
+        value is added. A value that is not a number is passed over. */
+    struct ValueRange
     {
-        juce::Path line;
-        juce::Path band;
-        EnvelopePathBuilder builder { &line, &band };
-    };
+        float lo = std::numeric_limits<float>::infinity();
+        float hi = -std::numeric_limits<float>::infinity();
 
-    /** Min and max pixel heights of one pixel column of samples. */
-    struct PixelRecord
-    {
-        float lo = 1.0f;
-        float hi = -1.0f;
-
-        void add (float y) noexcept
+        void add (float v) noexcept
         {
-            if (lo > hi)
-            {
-                lo = hi = y;
-            }
-            else
-            {
-                lo = std::min (lo, y);
-                hi = std::max (hi, y);
-            }
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+
+        bool isEmpty() const noexcept   { return lo > hi; }
+
+        ValueRange merged (const ValueRange& other) const noexcept
+        {
+            return { std::min (lo, other.lo), std::max (hi, other.hi) };
         }
     };
 
@@ -63,6 +57,14 @@ namespace
         return { limitPixel (std::min (a, b)), limitPixel (std::max (a, b)) };
     }
 }
+
+/** One curve of the trace view: its polyline and its band. */
+struct Osilloscope::Curve
+{
+    juce::Path line;
+    juce::Path band;
+    EnvelopePathBuilder builder { &line, &band };
+};
 
 //==============================================================================
 Osilloscope::Osilloscope (VarnicAudioProcessor& processorToUse, SpeAnaOscilloParameter* parametersToUse,
@@ -242,8 +244,6 @@ void Osilloscope::drawDebugOverlay (juce::Graphics& g)
 void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
 {
     const auto& m = currentModeParameters();
-    const auto s = axes.renderScale;
-    const auto alpha = parameters.translucent ? 0.7f : 1.0f;
 
     // A range from a foreign state is drawn as the engine records it; one that is not
     // a number is not drawn at all.
@@ -252,35 +252,71 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
     if (! std::isfinite (storedRange))
         return;
 
-    const auto r = (float) juce::jlimit (OsilloscopeEngine::minShowRangeSec, OsilloscopeEngine::maxShowRangeSec, storedRange);
+    const auto range = (float) juce::jlimit (OsilloscopeEngine::minShowRangeSec, OsilloscopeEngine::maxShowRangeSec, storedRange);
     axes.x.valueStart = 0.0f;
-    axes.x.valueEnd = r;
+    axes.x.valueEnd = range;
 
-    const auto x = [&] (float v) { return axes.x.valueToPixel (v) * s; };
-    const auto y1 = [&] (float v) { return axes.y1.valueToPixel (v) * s; };
+    const TracePlot plot { axes, range, z, { m.showA, m.showB, m.showDiff }, { m.scopeYexg1, m.scopeYexg2 }, { m.scopeYoffset1, m.scopeYoffset2 } };
 
-    // Grid.
-    const ScopeTimeGrid grid (r);
+    drawTimeGrid (g, plot);
+    g.reduceClipRegion ((int) plot.x (0.0f), (int) plot.y (1.0f), (int) (plot.x (plot.range) - plot.x (0.0f)),
+                        (int) (plot.y (-1.0f) - plot.y (1.0f)));
+
+    Curve curves[3];
+    const auto rate = sampleRate.get();
+    const auto plotWidth = (int) std::ceil (plot.x (plot.range) - plot.x (0.0f));
+
+    // Nothing is drawn for a rate the sweep could not be timed by, nor into no width.
+    if (rate > 0.0 && rate <= OsilloscopeEngine::maxSampleRate && plotWidth > 0)
+    {
+        const auto length = (int) juce::jlimit (0.0, (double) OsilloscopeEngine::traceLength, std::round ((double) plot.range * rate));
+
+        if (! m.scopeLongTermMode)
+            buildWaveforms (curves, plot, rate, length, plotWidth);
+        else if (const auto perColumn = samplesPerColumn.get(); perColumn >= 1)
+            buildEnvelopes (curves, plot, rate, std::min (length / perColumn, OsilloscopeEngine::columnCount), perColumn);
+    }
+
+    drawCurves (g, curves, plot, parameters.translucent ? 0.7f : 1.0f);
+
+    // The trigger watches the bypassed signal, so the marker takes its scale.
+    if (clock() - thresholdMarkerTimeMs.get() < thresholdMarkerDurationMs)
+    {
+        const auto markerY = plot.y (thresholdMarkerValue * m.scopeYexg2 + m.scopeYoffset2);
+
+        if (std::isfinite (markerY))
+        {
+            g.setColour (thresholdMarkerColour);
+            g.drawLine (plot.x (-1.0f), limitPixel (markerY), plot.x (1.0f), limitPixel (markerY), 2.0f);
+        }
+    }
+}
+
+void Osilloscope::drawTimeGrid (juce::Graphics& g, const TracePlot& plot)
+{
+    const ScopeTimeGrid grid (plot.range);
+    const auto zs = plot.z * plot.axes.renderScale;
+    const auto bottom = plot.y (-1.0f);
+
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
-    g.drawRect (juce::Rectangle<float>::leftTopRightBottom (x (0.0f), y1 (1.0f), x (r), y1 (-1.0f)), 1.0f);
+    g.drawRect (juce::Rectangle<float>::leftTopRightBottom (plot.x (0.0f), plot.y (1.0f), plot.x (plot.range), bottom), 1.0f);
 
-    const auto labelSpacing = 40.0f * z * s;
-    const auto labelFont = juce::Font (10.0f * z * s);
+    // Labels in the bottom margin, never closer than 40 zoomed pixels; the font stays
+    // set for the legends.
     auto lastLabelX = -10000.0f;
 
     for (int k = 0, numLines = grid.getNumLines(); k < numLines; ++k)
     {
-        const auto lineX = x (grid.getLineTime (k));
+        const auto lineX = plot.x (grid.getLineTime (k));
         g.setColour (juce::Colour (PlotGrid::gridLineColour));
-        g.drawLine (lineX, y1 (1.0f), lineX, y1 (-1.0f), 1.0f);
+        g.drawLine (lineX, plot.y (1.0f), lineX, bottom, 1.0f);
 
-        if (lineX - lastLabelX > labelSpacing)
+        if (lineX - lastLabelX > 40.0f * zs)
         {
-            g.setFont (labelFont);
+            g.setFont (10.0f * zs);
             g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-            const auto box = juce::Rectangle<float> (50.0f * z * s, 20.0f * z * s)
-                                 .withCentre ({ lineX, y1 (-1.0f) + 10.0f * z * s });
-            g.drawText (grid.getLabel (k), box, juce::Justification::centred, true);
+            g.drawText (grid.getLabel (k), juce::Rectangle<float> (50.0f * zs, 20.0f * zs).withCentre ({ lineX, bottom + 10.0f * zs }),
+                        juce::Justification::centred, true);
             lastLabelX = lineX;
         }
     }
@@ -288,169 +324,194 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
 
     for (int i = -3; i <= 3; ++i)
-        g.drawLine (x (0.0f), y1 ((float) i * 0.25f), x (r), y1 ((float) i * 0.25f), 1.0f);
+        g.drawLine (plot.x (0.0f), plot.y ((float) i * 0.25f), plot.x (plot.range), plot.y ((float) i * 0.25f), 1.0f);
+}
 
-    g.reduceClipRegion ((int) x (0.0f), (int) y1 (1.0f), (int) (x (r) - x (0.0f)), (int) (y1 (-1.0f) - y1 (1.0f)));
+void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double rate, int length, int plotWidth)
+{
+    const auto perPixel = (int) juce::jlimit (1.0, (double) OsilloscopeEngine::traceLength, std::ceil ((double) plot.range / plotWidth * rate));
+    const auto aggregate = (float) ((double) plot.range * 20000.0 / plotWidth) > 1.0f && perPixel >= 2;
 
-    const auto legendWidth = (int) (75.0f * z * s);
-    const auto legendHeight = (int) (12.0f * z * s);
-    auto legendsDrawn = 0;
-
-    // Traces.
-    const auto rate = sampleRate.get();
-    const auto plotWidth = (int) std::ceil (x (r) - x (0.0f));
-
-    Curve curves[3];
-    const bool shown[3] = { m.showA, m.showB, m.showDiff };
-    const float gains[2] = { m.scopeYexg1, m.scopeYexg2 };
-    const float offsets[2] = { m.scopeYoffset1, m.scopeYoffset2 };
-
-    if (std::isfinite (rate) && rate > 0.0 && plotWidth > 0)
+    // The level axis is linear: one multiply-add per sample instead of a mapping call.
+    const auto zeroY = plot.y (0.0f);
+    const auto unitY = plot.y (1.0f) - zeroY;
+    const auto heightsOf = [&] (float processed, float bypassed, float* heights)
     {
-        const auto length = (int) juce::jlimit (0.0, (double) OsilloscopeEngine::traceLength, std::round ((double) r * rate));
+        heights[0] = zeroY + unitY * (plot.gains[0] * processed + plot.offsets[0]);
+        heights[1] = zeroY + unitY * (plot.gains[1] * bypassed + plot.offsets[1]);
+        heights[2] = zeroY + unitY * (processed - bypassed);
+    };
 
-        if (! m.scopeLongTermMode)
+    if (! aggregate)
+    {
+        const std::lock_guard lock (engine.sweepLock);
+        const auto front = engine.getFrontSet();
+        const auto* processed = engine.getTrace (front, OsilloscopeEngine::processedSignal);
+        const auto* bypassed = engine.getTrace (front, OsilloscopeEngine::bypassedSignal);
+        bool started[3] = {};
+
+        for (int j = 0; j < length; ++j)
         {
-            const auto perPixel = (int) std::ceil ((double) r / plotWidth * rate);
-            const auto aggregate = (float) ((double) r * 20000.0 / plotWidth) > 1.0f && perPixel >= 2;
-            const auto numRecords = aggregate ? (length + perPixel - 1) / perPixel : 0;
-            std::vector<PixelRecord> records[3];
-
-            for (auto& curveRecords : records)
-                curveRecords.resize ((size_t) numRecords);
-
-            bool started[3] = {};
-
-            {
-                const std::lock_guard lock (engine.sweepLock);
-                const auto front = engine.getFrontSet();
-
-                for (int j = 0; j < length; ++j)
-                {
-                    const auto processed = engine.getTraceSample (front, OsilloscopeEngine::processedSignal, j);
-                    const auto bypassed = engine.getTraceSample (front, OsilloscopeEngine::bypassedSignal, j);
-                    const float heights[3] = { y1 (gains[0] * processed + offsets[0]),
-                                               y1 (gains[1] * bypassed + offsets[1]),
-                                               y1 (processed - bypassed) };
-                    const auto pointX = aggregate ? 0.0f : x ((float) (j / rate));
-
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        if (! shown[c])
-                            continue;
-
-                        // A sample that is not a number breaks the line.
-                        if (! std::isfinite (heights[c]))
-                        {
-                            started[c] = false;
-                            continue;
-                        }
-
-                        const auto y = limitPixel (heights[c]);
-
-                        if (aggregate)
-                            records[c][(size_t) (j / perPixel)].add (y);
-                        else if (started[c])
-                            curves[c].line.lineTo (pointX, y);
-                        else
-                            curves[c].line.startNewSubPath (pointX, y);
-
-                        started[c] = true;
-                    }
-                }
-            }
+            float heights[3];
+            heightsOf (processed[j], bypassed[j], heights);
+            const auto pointX = plot.x ((float) (j / rate));
 
             for (int c = 0; c < 3; ++c)
             {
-                if (! shown[c] || ! aggregate)
+                if (! plot.shown[c])
                     continue;
 
-                for (int k = 0; k < numRecords; ++k)
-                    curves[c].builder.addColumn (x ((float) ((double) k * perPixel / rate)),
-                                                 { records[c][(size_t) k].lo, records[c][(size_t) k].hi });
-
-                curves[c].builder.finish();
+                // A sample that is not a number breaks the line.
+                if (std::isnan (heights[c]))
+                    started[c] = false;
+                else if (std::exchange (started[c], true))
+                    curves[c].line.lineTo (pointX, limitPixel (heights[c]));
+                else
+                    curves[c].line.startNewSubPath (pointX, limitPixel (heights[c]));
             }
         }
-        else if (const auto perColumn = samplesPerColumn.get(); perColumn >= 1)
+
+        return;
+    }
+
+    // One min/max record of values per pixel column, mapped to pixels afterwards: the
+    // mapping is monotonic, so the extremes of the values are those of the heights.
+    const auto numRecords = (length + perPixel - 1) / perPixel;
+    std::vector<ValueRange> records[3];
+
+    for (auto& curveRecords : records)
+        curveRecords.resize ((size_t) numRecords);
+
+    {
+        const std::lock_guard lock (engine.sweepLock);
+        const auto front = engine.getFrontSet();
+        const auto* processed = engine.getTrace (front, OsilloscopeEngine::processedSignal);
+        const auto* bypassed = engine.getTrace (front, OsilloscopeEngine::bypassedSignal);
+
+        for (int k = 0; k < numRecords; ++k)
         {
-            const auto numColumns = std::min (length / perColumn, OsilloscopeEngine::columnCount);
+            // Two interleaved runs, so that the comparisons of neighbouring samples
+            // do not wait on each other.
+            ValueRange ranges[2][3];
+            const auto end = std::min (length, (k + 1) * perPixel);
+            auto j = k * perPixel;
 
+            const auto add = [&] (ValueRange* run, int index)
             {
-                const std::lock_guard lock (engine.sweepLock);
-                const auto front = engine.getFrontSet();
+                const auto p = processed[index].get();
+                const auto b = bypassed[index].get();
+                run[0].add (p);
+                run[1].add (b);
+                run[2].add (p - b);
+            };
 
-                for (int i = 0; i < numColumns; ++i)
-                {
-                    const auto columnX = x ((float) ((double) i * perColumn / rate));
-                    const ScopeColumn columns[2] = { engine.getColumn (front, OsilloscopeEngine::processedSignal, i),
-                                                     engine.getColumn (front, OsilloscopeEngine::bypassedSignal, i) };
-
-                    for (int k = 0; k < 2; ++k)
-                    {
-                        if (! shown[k])
-                            continue;
-
-                        const auto& column = columns[k];
-                        curves[k].builder.addColumn (columnX, column.max >= column.min
-                                                                  ? columnBetween (y1 (gains[k] * column.max + offsets[k]),
-                                                                                   y1 (gains[k] * column.min + offsets[k]))
-                                                                  : EnvelopePathBuilder::Column {});
-                    }
-
-                    if (shown[2])
-                    {
-                        // As stored: two empty columns give a difference of 0.
-                        const auto d1 = columns[0].max - columns[1].max;
-                        const auto d2 = columns[0].min - columns[1].min;
-                        curves[2].builder.addColumn (columnX, columnBetween (y1 (std::max (d1, d2)), y1 (std::min (d1, d2))));
-                    }
-                }
+            for (; j + 1 < end; j += 2)
+            {
+                add (ranges[0], j);
+                add (ranges[1], j + 1);
             }
 
-            for (auto& curve : curves)
-                curve.builder.finish();
+            if (j < end)
+                add (ranges[0], j);
+
+            for (int c = 0; c < 3; ++c)
+                records[c][(size_t) k] = ranges[0][c].merged (ranges[1][c]);
         }
     }
 
+    for (int c = 0; c < 3; ++c)
+    {
+        if (! plot.shown[c])
+            continue;
+
+        const auto gain = c < 2 ? plot.gains[c] : 1.0f;
+        const auto offset = c < 2 ? plot.offsets[c] : 0.0f;
+
+        for (int k = 0; k < numRecords; ++k)
+        {
+            const auto& range = records[c][(size_t) k];
+            curves[c].builder.addColumn (plot.x ((float) ((double) k * perPixel / rate)),
+                                         range.isEmpty() ? EnvelopePathBuilder::Column {}
+                                                         : columnBetween (zeroY + unitY * (gain * range.lo + offset),
+                                                                          zeroY + unitY * (gain * range.hi + offset)));
+        }
+
+        curves[c].builder.finish();
+    }
+}
+
+void Osilloscope::buildEnvelopes (Curve* curves, const TracePlot& plot, double rate, int numColumns, int perColumn)
+{
+    {
+        const std::lock_guard lock (engine.sweepLock);
+        const auto front = engine.getFrontSet();
+
+        for (int i = 0; i < numColumns; ++i)
+        {
+            const auto columnX = plot.x ((float) ((double) i * perColumn / rate));
+            const ScopeColumn columns[2] = { engine.getColumn (front, OsilloscopeEngine::processedSignal, i),
+                                             engine.getColumn (front, OsilloscopeEngine::bypassedSignal, i) };
+
+            for (int k = 0; k < 2; ++k)
+            {
+                if (! plot.shown[k])
+                    continue;
+
+                const auto& column = columns[k];
+                curves[k].builder.addColumn (columnX, column.max >= column.min
+                                                          ? columnBetween (plot.y (plot.gains[k] * column.max + plot.offsets[k]),
+                                                                           plot.y (plot.gains[k] * column.min + plot.offsets[k]))
+                                                          : EnvelopePathBuilder::Column {});
+            }
+
+            if (plot.shown[2])
+            {
+                // As stored: two empty columns give a difference of 0.
+                const auto d1 = columns[0].max - columns[1].max;
+                const auto d2 = columns[0].min - columns[1].min;
+                curves[2].builder.addColumn (columnX, columnBetween (plot.y (std::max (d1, d2)), plot.y (std::min (d1, d2))));
+            }
+        }
+    }
+
+    for (int c = 0; c < 3; ++c)
+        curves[c].builder.finish();
+}
+
+void Osilloscope::drawCurves (juce::Graphics& g, const Curve* curves, const TracePlot& plot, float alpha)
+{
     const juce::Colour colours[3] = { themeHighlightColour, themeAccentColour, differenceColour };
     const char* legends[3] = { "Processed", "Bypassed", "Diff" };
 
+    const auto zs = plot.z * plot.axes.renderScale;
+    const auto legendWidth = (int) (75.0f * zs);
+    const auto legendHeight = (int) (12.0f * zs);
+    const auto sampleLength = std::min (legendWidth, (int) (20.0f * zs));
+    const auto gap = std::min (legendWidth - sampleLength, (int) (2.0f * zs));
+    const auto left = (int) (plot.x (plot.range) - (float) legendWidth);
+    auto legendsDrawn = 0;
+
     for (int c = 0; c < 3; ++c)
     {
-        if (! shown[c])
+        if (! plot.shown[c])
             continue;
 
+        // Line widths in surface pixels: thin at any rendering scale.
         g.setColour (colours[c].withAlpha (alpha));
-        g.strokePath (curves[c].line, juce::PathStrokeType (1.25f * z, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (curves[c].line, juce::PathStrokeType (1.25f * plot.z, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
         if (! g.isClipEmpty() && ! curves[c].band.isEmpty())
             g.fillPath (curves[c].band);
 
-        // Legend entry, stacked down from the plot's top-right corner.
-        const auto left = (int) (x (r) - (float) legendWidth);
-        const auto top = (int) (y1 (1.0f) + 10.0f * z * s + (float) (legendHeight * legendsDrawn));
-        const auto sampleLength = std::min (legendWidth, (int) (20.0f * z * s));
-        const auto gap = std::min (legendWidth - sampleLength, (int) (2.0f * z * s));
+        // Legend entries stack down from the plot's top-right corner, always opaque.
+        const auto top = (int) (plot.y (1.0f) + 10.0f * zs + (float) (legendHeight * legendsDrawn));
         const auto middle = (float) (top + legendHeight / 2);
 
         g.setColour (colours[c]);
-        g.drawLine ((float) left, middle, (float) (left + sampleLength), middle, 1.25f * z * s);
+        g.drawLine ((float) left, middle, (float) (left + sampleLength), middle, 1.25f * zs);
         g.drawFittedText (legends[c], left + sampleLength + gap, top, legendWidth - sampleLength - gap, legendHeight,
                           juce::Justification::centredLeft, 1);
         ++legendsDrawn;
-    }
-
-    // The trigger watches the bypassed signal, so the marker takes its scale.
-    if (clock() - thresholdMarkerTimeMs.get() < thresholdMarkerDurationMs)
-    {
-        const auto markerY = y1 (thresholdMarkerValue * m.scopeYexg2 + m.scopeYoffset2);
-
-        if (std::isfinite (markerY))
-        {
-            g.setColour (thresholdMarkerColour);
-            g.drawLine (x (-1.0f), limitPixel (markerY), x (1.0f), limitPixel (markerY), 2.0f);
-        }
     }
 }
 

@@ -93,7 +93,28 @@ private:
     float getZoom() const noexcept;
     const ModeDependentParameter& currentModeParameters() const noexcept;
 
+    /** The trace view's axes and settings for one paint. */
+    struct TracePlot
+    {
+        const AxisSet& axes;
+        float range;
+        float z;
+        bool shown[3];          // processed, bypassed, difference
+        float gains[2];
+        float offsets[2];
+
+        /** Surface pixels of a time and of a level. */
+        float x (float seconds) const noexcept   { return axes.x.valueToPixel (seconds) * axes.renderScale; }
+        float y (float level) const noexcept     { return axes.y1.valueToPixel (level) * axes.renderScale; }
+    };
+
+    struct Curve;
+
     void drawTraces (juce::Graphics&, AxisSet& axes, float zoom);
+    void drawTimeGrid (juce::Graphics&, const TracePlot&);
+    void buildWaveforms (Curve*, const TracePlot&, double rate, int length, int plotWidth);
+    void buildEnvelopes (Curve*, const TracePlot&, double rate, int numColumns, int perColumn);
+    void drawCurves (juce::Graphics&, const Curve*, const TracePlot&, float alpha);
     void drawIOView (juce::Graphics&, AxisSet& axes, float zoom);
     void drawDebugOverlay (juce::Graphics&);
 

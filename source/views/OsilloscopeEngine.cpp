@@ -66,7 +66,12 @@ void OsilloscopeEngine::setSampleRate (double newSampleRate) noexcept
 //==============================================================================
 float OsilloscopeEngine::getTraceSample (int set, int signal, int index) const noexcept
 {
-    return traces[traceOffset (set, signal) + (size_t) index];
+    return getTrace (set, signal)[index];
+}
+
+const RelaxedAtomic<float>* OsilloscopeEngine::getTrace (int set, int signal) const noexcept
+{
+    return traces.get() + traceOffset (set, signal);
 }
 
 ScopeColumn OsilloscopeEngine::getColumn (int set, int signal, int index) const noexcept
@@ -95,6 +100,16 @@ double OsilloscopeEngine::usableShowRange (double stored) noexcept
     return showRangeSec;
 }
 
+double OsilloscopeEngine::usableSampleRate() noexcept
+{
+    // The editor writes the rate as it is; one that is not a number, negative, or far
+    // beyond audio rates would make the sweep length undefined.
+    if (const auto rate = sampleRate.get(); rate >= 0.0 && rate <= maxSampleRate)
+        lastSampleRate = rate;
+
+    return lastSampleRate;
+}
+
 void OsilloscopeEngine::processFifo()
 {
     if (! viewVisible)
@@ -102,7 +117,7 @@ void OsilloscopeEngine::processFifo()
 
     const auto& mode = currentModeParameters();
     const PassSettings pass { mode,
-                              (int) std::round (sampleRate.get() * usableShowRange (mode.scopeShowRangeSec)),
+                              (int) std::round (usableSampleRate() * usableShowRange (mode.scopeShowRangeSec)),
                               mode.scopeEdgeTriggerThreshold.get(),
                               mode.scopeTriggerMode.get() };
 
@@ -140,7 +155,7 @@ void OsilloscopeEngine::endSweep (const ModeDependentParameter& mode, int rangeS
 
     // Carry the rounding error of the sweep length, so that the sweeps keep the exact
     // average length.
-    lengthFraction += sampleRate.get() * usableShowRange (mode.scopeShowRangeSec) - rangeSamples;
+    lengthFraction += usableSampleRate() * usableShowRange (mode.scopeShowRangeSec) - rangeSamples;
 
     if (lengthFraction >= 1.0)
     {

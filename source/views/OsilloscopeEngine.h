@@ -30,6 +30,7 @@ public:
     static constexpr int waitingIndex = -192000;         // the write index while no sweep is recorded
     static constexpr int minimumZeroRun = 2;             // "First Non-Zero" needs a longer run of zeros
     static constexpr double minShowRangeSec = 0.001, maxShowRangeSec = 6.0;
+    static constexpr double maxSampleRate = 1.0e7;
 
     enum Signal { processedSignal = 0, bypassedSignal = 1 };
 
@@ -54,6 +55,9 @@ public:
     int getFrontSet() const noexcept { return frontSet; }
 
     float getTraceSample (int set, int signal, int index) const noexcept;
+
+    /** A whole trace of traceLength samples, for readers that walk it. */
+    const RelaxedAtomic<float>* getTrace (int set, int signal) const noexcept;
     ScopeColumn getColumn (int set, int signal, int index) const noexcept;
     float getIoSample (int signal, int index) const noexcept;
     int getIoRingIndex() const noexcept { return ioRingIndex; }
@@ -80,6 +84,7 @@ private:
     bool triggerFires (int triggerMode, float threshold, float sample) const noexcept;
     void record (int signal, int set, float value, bool closesColumn, int columnLength) noexcept;
     double usableShowRange (double stored) noexcept;
+    double usableSampleRate() noexcept;
     const ModeDependentParameter& currentModeParameters() const noexcept;
 
     SandwichParameterForSerialization& settings;
@@ -95,6 +100,7 @@ private:
     float previousTriggerSample = 0.0f;
     int zeroRunLength = 0;                               // saturates once it exceeds minimumZeroRun
     double showRangeSec = 0.1;                           // the last usable range
+    double lastSampleRate = 44100.0;                     // the last usable rate
 
     // Written by the worker under sweepLock, read by the painter under it.
     int frontSet = 1;

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <juce_core/juce_core.h>
+
 int PlotGrid::levelStep (const Axis& axis, int labelHeight, float renderScale) noexcept
 {
-    // A step of 0 would make the grid passes that walk the range in steps endless.
-    const auto base = std::max (1, axis.gridStep);
+    // A step of 0 would make the grid passes that walk the range in steps endless; a
+    // giant one would overflow its multiples.
+    const auto base = juce::jlimit (1, maxGridStep, axis.gridStep);
     const auto zero = axis.valueToPixel (0.0f) * renderScale;
 
     // An axis without a usable scale (a range of no width) keeps the base step.
@@ -19,7 +22,9 @@ int PlotGrid::levelStep (const Axis& axis, int labelHeight, float renderScale) n
         const auto candidate = base * multiple;
         const auto pixel = axis.valueToPixel ((float) candidate) * renderScale;
 
-        if (std::isfinite (pixel) && std::abs ((int) pixel - (int) zero) > labelHeight)
+        // Whole pixels compared as floats: a range from a foreign state may put them
+        // beyond what an int holds.
+        if (std::isfinite (pixel) && std::abs (std::trunc (pixel) - std::trunc (zero)) > (float) labelHeight)
             return candidate;
     }
 

@@ -44,12 +44,15 @@ struct PlotGrid
         "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"
     };
 
+    /** The largest base step a level grid takes, so that its 1000 multiples fit an int. */
+    static constexpr int maxGridStep = 1000000;
+
     static constexpr std::uint32_t gridLineColour = 0xff505050;
     static constexpr std::uint32_t gridLabelColour = 0xff8c8c8c;
     static constexpr std::uint32_t plotBackgroundColour = 0xff000000;
 
     /** The spacing of an axis's level grid: the smallest multiple of its gridStep, up
         to 1000 times it, whose lines lie more than labelHeight physical pixels apart;
-        the gridStep itself when none does. A gridStep below 1 counts as 1. */
+        the gridStep itself when none does. The gridStep counts as 1 to maxGridStep. */
     static int levelStep (const Axis& axis, int labelHeight, float renderScale) noexcept;
 };

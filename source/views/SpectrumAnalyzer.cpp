@@ -39,8 +39,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (VarnicAudioProcessor& processorToUse, SpeAna
       parameters (parametersToUse),
       axes (initialAxes())
 {
-    // The mouse handlers decide where a click means something; a right click anywhere
-    // restarts the averaging.
+    // Paint covers the whole view.
     setOpaque (true);
 
     openGLContext.setRenderer (this);
@@ -160,6 +159,7 @@ void SpectrumAnalyzer::layOut (AxisSet& target) const
 
 void SpectrumAnalyzer::resized()
 {
+    viewSize = { getWidth(), getHeight() };
     const std::lock_guard lock (displayLock);
     layOut (axes);
 }
@@ -177,11 +177,12 @@ void SpectrumAnalyzer::timerCallback()
 void SpectrumAnalyzer::renderOpenGL()
 {
     const auto scale = (float) openGLContext.getRenderingScale();
+    const auto size = viewSize.get();
     juce::OpenGLHelpers::clear (juce::Colours::black);
 
     std::unique_ptr<juce::LowLevelGraphicsContext> context (
-        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) getWidth() * scale),
-                                           juce::roundToInt ((float) getHeight() * scale)));
+        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) size.x * scale),
+                                           juce::roundToInt ((float) size.y * scale)));
 
     if (context == nullptr)
         return;
@@ -247,23 +248,29 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (SpectrumPlotPainter::plotClip (st));
 
-        // New results, or a scale the cached curves were not built on.
-        const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes);
+        const auto hammerstein = st.analysisMode == analysisModeHammerstein;
+        const auto options = SpectrumCurveBuilder::Options::from (currentModeParameters(), st.analysisMode,
+                                                                  hammerstein ? HammersteinIdentifier::harmonicLength : engine.getFftLength(),
+                                                                  st.sampleRate, windowEnabled);
+
+        // New results, or a scale or a choice of curves the cached ones were not built for.
+        const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes) || ! (options == builtOptions);
         builtAxes = st.axes;
+        builtOptions = options;
         int legendRow = 0;
         const auto alphaFactor = st.chmode < 5 ? 1.0f : 0.75f;
 
-        if (st.analysisMode == analysisModeHammerstein)
+        if (hammerstein)
         {
             for (int j = 0; j < st.numHarmonics; ++j)
-                buildCurves (rebuild, engine.series[j], 0.3f * (float) j, alphaFactor, g, legendRow, st);
+                buildCurves (rebuild, engine.series[j], 0.3f * (float) j, alphaFactor, g, legendRow, st, options);
         }
         else
         {
-            buildCurves (rebuild, engine.series[0], 0.0f, alphaFactor, g, legendRow, st);
+            buildCurves (rebuild, engine.series[0], 0.0f, alphaFactor, g, legendRow, st, options);
 
             if (st.chmode > 4)
-                buildCurves (rebuild, engine.series[1], 0.25f, alphaFactor, g, legendRow, st);
+                buildCurves (rebuild, engine.series[1], 0.25f, alphaFactor, g, legendRow, st, options);
         }
     }
 
@@ -272,13 +279,9 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
 }
 
 void SpectrumAnalyzer::buildCurves (bool rebuild, FreqResponseSeries& series, float hueOffset, float alphaFactor,
-                                    juce::Graphics& g, int& legendRow, const SpectrumPaintState& st)
+                                    juce::Graphics& g, int& legendRow, const SpectrumPaintState& st,
+                                    const SpectrumCurveBuilder::Options& options)
 {
-    const auto hammerstein = st.analysisMode == analysisModeHammerstein;
-    const auto options = SpectrumCurveBuilder::Options::from (currentModeParameters(), st.analysisMode,
-                                                              hammerstein ? HammersteinIdentifier::harmonicLength : engine.getFftLength(),
-                                                              st.sampleRate, windowEnabled);
-
     if (rebuild)
     {
         const std::lock_guard lock (analysisLock);

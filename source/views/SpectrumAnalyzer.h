@@ -121,7 +121,7 @@ private:
     ModeDependentParameter& currentModeParameters() const noexcept;
     SpectrumPaintState takePaintState (float renderingScale);
     void buildCurves (bool rebuild, FreqResponseSeries&, float hueOffset, float alphaFactor,
-                      juce::Graphics&, int& legendRow, const SpectrumPaintState&);
+                      juce::Graphics&, int& legendRow, const SpectrumPaintState&, const SpectrumCurveBuilder::Options&);
     AxisSet axesForMouse() const;
     juce::Point<float> hitPoint (juce::Point<float> position, const AxisSet&) const noexcept;
 
@@ -131,6 +131,7 @@ private:
     // Message thread writes under the lock; paint copies once per frame.
     mutable std::mutex displayLock;
     AxisSet axes;
+    RelaxedAtomic<juce::Point<int>> viewSize { {} };     // the component's size, for the render thread
 
     Axis dragSnapshot;                                   // message thread only
     std::atomic<CommonBarModel*> zoomModel { nullptr };  // found on the message thread
@@ -138,7 +139,9 @@ private:
     // Render thread only.
     SpectrumCurveBuilder curveBuilder;
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
-    RelaxedAtomic<float> lastRenderingScale { 1.0f };    // for the mouse's hit tests
+    SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
+
+    RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };
     juce::OpenGLContext openGLContext;

@@ -170,7 +170,12 @@ void SpectrumAnalyzerEngine::processFifo()
         }
         else if (sync == syncModeReferencePattern)
         {
-            if (refPatternMatcher.matches (trigger))
+            // The pattern is matched at its absolute level, and the queue carries the
+            // bypassed signal after its gain: level matching or the knob would hide it.
+            const auto gain = settings.bypassGain.get();
+            const auto ungained = gain != 0.0f && std::isfinite (gain) ? trigger / gain : trigger;
+
+            if (refPatternMatcher.matches (ungained))
             {
                 writePosition = -patternPreRoll;
                 frameArmed = true;

@@ -105,13 +105,23 @@ SpectrumCurveBuilder::Options SpectrumCurveBuilder::Options::from (const ModeDep
 
 float SpectrumCurveBuilder::levelOf (float power, int bin, float frequency, const Options& o) noexcept
 {
+    return levelAt (power, bin, octavesFromKilohertz (frequency), o);
+}
+
+float SpectrumCurveBuilder::octavesFromKilohertz (float frequency) noexcept
+{
+    return std::log2 (std::max (frequency, 0.1f) / 1000.0f);
+}
+
+float SpectrumCurveBuilder::levelAt (float power, int bin, float octaves, const Options& o) noexcept
+{
     if (o.analysisMode == analysisModeHammerstein)
         return SpectrumLevels::rawLevel (power);
 
     auto level = SpectrumLevels::binLevel (power, bin, o.fftLength, o.sampleRate, o.windowed);
 
     if (o.analysisMode == analysisModeSpectrum)
-        level += o.slope * std::log2 (std::max (frequency, 0.1f) / 1000.0f);
+        level += o.slope * octaves;
 
     return level;
 }
@@ -135,27 +145,17 @@ void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& a
         for (auto& steps : levelSteps)
             steps.resize ((size_t) half);
 
+    updateBinPositions (axes, o);
     const auto s = axes.renderScale;
     const auto& diffAxis = o.diffOnLeftAxis ? axes.y1 : axes.y2;
     const auto& phaseAxis = o.phaseOnLeftAxis ? axes.y1 : axes.y2;
-    const auto binWidth = (float) (o.sampleRate / o.fftLength);
     float previous[3] {};
 
     for (int i = 0; i < half; ++i)
     {
-        auto f = (float) i * binWidth;
-        auto dataBin = i;
-
-        // Bin 0 has no place on a logarithmic axis: bin 1's data is shown at 1 Hz.
-        if (axes.x.logScale && f <= 0.0f)
-        {
-            f = 1.0f;
-            dataBin = std::min (1, half - 1);
-        }
-
-        const auto px = physical (axes.x.valueToPixel (f), s);
-        const auto a = levelOf (series.powerA[dataBin], i, f, o);
-        const auto b = levelOf (series.powerB[dataBin], i, f, o);
+        const auto [px, octaves, dataBin] = binPositions[(size_t) i];
+        const auto a = levelAt (series.powerA[dataBin], i, octaves, o);
+        const auto b = levelAt (series.powerB[dataBin], i, octaves, o);
         const float levels[] = { a, b, a - b };
 
         if (o.showPeak)
@@ -212,6 +212,41 @@ void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& a
         if (o.showDiff)
             findPeaks (2, series.peaks[2], o);
     }
+}
+
+void SpectrumCurveBuilder::updateBinPositions (const AxisSet& axes, const Options& o)
+{
+    auto& key = positionsBuiltFor;
+    const auto& x = axes.x;
+
+    if (key.fftLength == o.fftLength && key.sampleRate == o.sampleRate && key.renderScale == axes.renderScale
+        && key.x.pixelStart == x.pixelStart && key.x.pixelEnd == x.pixelEnd && key.x.valueStart == x.valueStart
+        && key.x.valueEnd == x.valueEnd && key.x.logScale == x.logScale)
+        return;
+
+    const auto half = o.fftLength / 2;
+    const auto binWidth = (float) (o.sampleRate / o.fftLength);
+    binPositions.resize ((size_t) half);
+
+    for (int i = 0; i < half; ++i)
+    {
+        auto f = (float) i * binWidth;
+        auto dataBin = i;
+
+        // Bin 0 has no place on a logarithmic axis: bin 1's data is shown at 1 Hz.
+        if (x.logScale && f <= 0.0f)
+        {
+            f = 1.0f;
+            dataBin = std::min (1, half - 1);
+        }
+
+        binPositions[(size_t) i] = { physical (x.valueToPixel (f), axes.renderScale), octavesFromKilohertz (f), dataBin };
+    }
+
+    key.fftLength = o.fftLength;
+    key.sampleRate = o.sampleRate;
+    key.renderScale = axes.renderScale;
+    key.x = x;
 }
 
 void SpectrumCurveBuilder::findPeaks (int curve, std::vector<PeakMarker>& peaks, const Options& o)

@@ -33,6 +33,8 @@ public:
         float slope = 0.0f;             // dB per octave about 1 kHz, spectrum mode only
         int numMarkers = 5;             // per curve
 
+        bool operator== (const Options&) const = default;
+
         /** The options of a mode's display record. */
         static Options from (const ModeDependentParameter&, int analysisMode, int fftLength,
                              double sampleRate, bool windowed);
@@ -54,4 +56,14 @@ public:
 
 private:
     void findPeaks (int curve, std::vector<PeakMarker>& peaks, const Options&);
+    void updateBinPositions (const AxisSet&, const Options&);
+    static float octavesFromKilohertz (float frequency) noexcept;
+    static float levelAt (float power, int bin, float octaves, const Options&) noexcept;
+
+    // Each bin's physical pixel column and its distance from 1 kHz, kept while
+    // the transform, the rate and the frequency axis stay: the logarithm per bin is
+    // most of a rebuild's arithmetic.
+    struct BinPosition { float x, octaves; int dataBin; };   // octaves from 1 kHz
+    std::vector<BinPosition> binPositions;
+    struct { int fftLength = 0; double sampleRate = 0.0; Axis x; float renderScale = 0.0f; } positionsBuiltFor;
 };

@@ -185,8 +185,8 @@ namespace
                 return juce::Rectangle<float> (60.0f * zs, 10.0f * zs).withCentre ({ x, y - centreAbove }).toNearestInt();
             };
 
-            g.drawText (juce::String (peak.frequency, 1) + " Hz", box (20.0f * zs), juce::Justification::centred, true);
-            g.drawText (juce::String (peak.level, 1) + " dB", box (12.0f * zs), juce::Justification::centred, true);
+            g.drawText (juce::String ((double) peak.frequency, 1) + " Hz", box (20.0f * zs), juce::Justification::centred, true);
+            g.drawText (juce::String ((double) peak.level, 1) + " dB", box (12.0f * zs), juce::Justification::centred, true);
         }
     }
 
@@ -258,8 +258,8 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
         drawCaption (g, st, st.rightCaption, right + 30.0f * zs - 10.0f * zs);
     }
 
-    const auto top = axes.y1.valueToPixel (axes.y1.valueEnd) * s;
-    const auto bottom = axes.y1.valueToPixel (axes.y1.valueStart) * s;
+    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd) * s);
+    const auto bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart) * s);
     const auto boxWidth = (int) (40.0f * zs), boxHeight = (int) (20.0f * zs);
     const auto drawColumn = [&] (float v, const char* label)
     {
@@ -295,15 +295,16 @@ juce::String SpectrumPlotPainter::cursorReadoutText (float f, float leftValue, f
     if (std::abs (cents) < 0.05f)
         cents = 0.0f;
 
-    const auto centsText = (cents > 0.0f ? "+" : "") + juce::String (cents, 1);
+    // Formatted from doubles: JUCE prints a float with its few significant digits only.
+    const auto centsText = (cents > 0.0f ? "+" : "") + juce::String ((double) cents, 1);
 
-    auto line = juce::String (f, 2).paddedLeft (' ', 8) + " Hz, "
+    auto line = juce::String ((double) f, 2).paddedLeft (' ', 8) + " Hz, "
               + getNoteName (n).paddedRight (' ', 4) + "("
               + centsText.paddedLeft (' ', 5) + " cent), Y1="
-              + juce::String (leftValue, 1).paddedLeft (' ', 6);
+              + juce::String ((double) leftValue, 1).paddedLeft (' ', 6);
 
     if (withRightValue)
-        line << ", Y2=" << juce::String (rightValue, 1).paddedLeft (' ', 6);
+        line << ", Y2=" << juce::String ((double) rightValue, 1).paddedLeft (' ', 6);
 
     return line;
 }
@@ -355,7 +356,7 @@ void SpectrumPlotPainter::drawDebugInfo (juce::Graphics& g, const SpectrumPaintS
     juce::Graphics::ScopedSaveState saved (g);
     g.setColour (juce::Colour (captionColour));
     g.setFont (juce::Font (12.0f * zs));
-    g.drawText (juce::String (st.fps, 1) + " fps, q = " + juce::String (st.queuedFrames),
+    g.drawText (juce::String ((double) st.fps, 1) + " fps, q = " + juce::String (st.queuedFrames),
                 juce::Rectangle<int> ((int) (150.0f * zs + 5.0f * z), (int) z, (int) (200.0f * z), (int) (20.0f * z)),
                 juce::Justification::topLeft, true);
 }
@@ -374,7 +375,7 @@ juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st
     const auto s = st.scale();
     const auto& axes = st.axes;
     const auto left = axes.x.valueToPixel (20.0f), right = axes.x.valueToPixel (20000.0f);
-    const auto top = axes.y1.valueToPixel (axes.y1.valueEnd), bottom = axes.y1.valueToPixel (axes.y1.valueStart);
+    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd)), bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart));
     return { toInt (left * s), toInt (top * s), std::max (0, toInt ((right - left) * s)), std::max (0, toInt ((bottom - top) * s)) };
 }
 

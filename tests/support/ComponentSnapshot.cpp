@@ -29,9 +29,15 @@ int ComponentSnapshot::count (juce::Rectangle<int> area, const std::function<boo
     area = area.getIntersection (image.getBounds());
     int result = 0;
 
+    if (area.isEmpty())
+        return result;
+
+    // One view of the pixels for the whole scan; a lookup per pixel costs far more.
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
+            if (test (pixels.getPixelColour (x, y)))
                 ++result;
 
     return result;
@@ -41,9 +47,14 @@ juce::Rectangle<int> ComponentSnapshot::boundsOf (const std::function<bool (juce
 {
     juce::Rectangle<int> bounds;
 
+    if (image.isNull())
+        return bounds;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (test (image.getPixelAt (x, y)))
+            if (test (pixels.getPixelColour (x, y)))
                 bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                           : bounds.getUnion ({ x, y, 1, 1 });
 

@@ -2,37 +2,55 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
+#include <cstdio>
 
 namespace
 {
-    int ignoreProtocolError (void*, void*)   { return 0; }
+    using Display = void;
+    using OpenDisplay = Display* (*) (const char*);
+    using InternAtom = unsigned long (*) (Display*, const char*, int);
+    using ErrorHandler = int (*) (Display*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
-    bool installHandler()
+    int reportAndContinue (Display*, void*)
     {
-        // JUCE loads Xlib itself; this finds the same library without linking it.
-        auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        std::fputs ("X error ignored by the test\n", stderr);
+        return 0;
+    }
 
-        if (xlib == nullptr)
+    bool prepareBareServer()
+    {
+        static juce::DynamicLibrary x11;
+
+        if (! x11.open ("libX11.so.6"))
             return false;
 
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
+        const auto openDisplay = (OpenDisplay) x11.getFunction ("XOpenDisplay");
+        const auto internAtom = (InternAtom) x11.getFunction ("XInternAtom");
+        const auto setErrorHandler = (SetErrorHandler) x11.getFunction ("XSetErrorHandler");
 
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
-            setHandler (ignoreProtocolError);
+        if (openDisplay == nullptr || internAtom == nullptr || setErrorHandler == nullptr)
+            return false;
 
-        dlclose (xlib);
+        auto* display = openDisplay (nullptr);
+
+        if (display == nullptr)
+            return false;
+
+        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                  "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS" })
+            internAtom (display, name, 0);
+
+        setErrorHandler (reportAndContinue);
         return true;
     }
 }
 
 bool DesktopWindows::allow()
 {
-    // Asking for the displays makes JUCE open the X connection first.
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        return false;
+    static const bool prepared = prepareBareServer();
 
-    static const bool installed = installHandler();
-    return installed;
+    // Asking for the displays makes JUCE open its own X connection, after the atoms exist.
+    return prepared && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }

@@ -3,10 +3,12 @@
 /** Lets a test put real windows on the X display of a test run (Xvfb without a window
     manager).
 
-    Without a window manager some window-manager atoms do not exist, and JUCE then sends
-    requests the server refuses. A JUCE application installs an X error handler that
-    ignores such errors; a test program is not one, so Xlib's default handler would end
-    the process. This installs the same kind of handler, once, for the whole process.
+    A desktop session has interned the window manager's atoms long before a plug-in runs,
+    and a JUCE application or a host catches X errors. On a bare server the atoms JUCE only
+    looks up are missing, JUCE then sends requests the server refuses, and Xlib's default
+    error handler ends the process. allow interns those atoms on a connection of its own
+    (kept open so that the server keeps them) and installs a handler that carries on.
+    Call it before anything touches the desktop.
 */
 struct DesktopWindows
 {

@@ -25,13 +25,15 @@ namespace
 }
 
 SpectrumViewRig::SpectrumViewRig (int zoomPercent, int analysisMode)
-    : editor (zoomPercent)
+    : editor (zoomPercent),
+      width (viewWidth * zoomPercent / 100),
+      height (viewHeight * zoomPercent / 100)
 {
     processor.settings.analysisMode = analysisMode;
     view = std::make_unique<SpectrumAnalyzer> (processor, processor.settings.speAnaOscilloParameter, processor.spectrumFifo);
-    editor.setSize (viewWidth * zoomPercent / 100 + 10, viewHeight * zoomPercent / 100 + 10);
+    editor.setSize (width + 10, height + 10);
     editor.addAndMakeVisible (*view);
-    view->setBounds (0, 0, viewWidth * zoomPercent / 100, viewHeight * zoomPercent / 100);
+    view->setBounds (0, 0, width, height);
     applyMode (analysisMode);
 }
 
@@ -99,8 +101,8 @@ void SpectrumViewRig::feed (const AnalysisFrames& frames)
 
 juce::Image SpectrumViewRig::render (float renderingScale)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view->getWidth() * renderingScale),
-                       juce::roundToInt ((float) view->getHeight() * renderingScale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * renderingScale),
+                       juce::roundToInt ((float) height * renderingScale), true);
     juce::Graphics g (image);
     view->paintAtScale (g, renderingScale);
     return image;

@@ -30,7 +30,8 @@ struct SpectrumViewRig
     /** Waits until the worker has taken the pending reset. */
     void waitForReset();
 
-    /** Paints one frame at a rendering scale into an image of the view's size times it. */
+    /** Paints one frame at a rendering scale into an image of the view's first size
+        times it; safe on any thread, as the render thread paints. */
     juce::Image render (float renderingScale = 1.0f);
 
     /** Renders and, when VARNIC_SNAPSHOT_DIR is set, writes the picture for review. */
@@ -45,4 +46,5 @@ struct SpectrumViewRig
     Axis phaseAxisPreset { 100, 0, -180.0f, 180.0f, false, 45 };
 
     static constexpr int viewWidth = 719, viewHeight = 325;   // the view area at 100 %
+    const int width, height;                                   // the view's size at the rig's zoom
 };

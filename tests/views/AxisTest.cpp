@@ -68,6 +68,10 @@ TEST (PlotGrid, LevelStepKeepsLabelsApart)
         { "zero step counts as one",      Axis (580, 20, -120.0f, 0.0f, false, 0), 20, 1.0f, 5 },
         // A range of no width has no scale: the base step stays.
         { "degenerate range",             Axis (580, 20, 0.0f, 0.0f, false, 5), 20, 1.0f, 5 },
+        // Nearly equal ends put 5 dB some 10^10 px away: beyond an int, yet the step is found.
+        { "nearly equal ends",            Axis (580, 20, 0.0f, 1.0e-7f, false, 5), 20, 1.0f, 5 },
+        // A giant step from a foreign preset is held where its multiples fit an int.
+        { "giant step",                   Axis (580, 20, -1.0e30f, 1.0e30f, false, 2000000000), 20, 1.0f, PlotGrid::maxGridStep },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "support/GeneratedSweep.h"
 #include "support/SpectrumEngineRig.h"
+#include "support/TestSignals.h"
 #include "views/AnalysisValues.h"
 #include "views/HammersteinIdentifier.h"
 #include "views/SpectrumLevels.h"
@@ -67,21 +68,12 @@ namespace
         return y;
     }
 
-    // A second-order filter of the reference model, run in double precision.
+    // A second-order filter of the reference model.
     std::vector<float> filter (const std::vector<float>& x, int row)
     {
         const auto& c = HammersteinIdentifier::referenceModel[row];
-        std::vector<float> y (x.size());
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-
-        for (size_t n = 0; n < x.size(); ++n)
-        {
-            const auto out = (c[0] * x[n] + c[1] * x1 + c[2] * x2 - c[4] * y1 - c[5] * y2) / c[3];
-            x2 = x1; x1 = x[n]; y2 = y1; y1 = out;
-            y[n] = (float) out;
-        }
-
-        return y;
+        const double b[] = { c[0], c[1], c[2] }, a[] = { c[3], c[4], c[5] };
+        return TestSignals::biquad (x, b, a);
     }
 
     double referenceLevel (int row, double frequency, double rate)
@@ -225,4 +217,26 @@ TEST (HammersteinIdentification, MatrixKeepsOnlyTheBlockInUse)
     // With two harmonics, G(1) = HHFR(1): the cubic's correction needs harmonic 3.
     Identification id (44100.0, 2, false, [] (const auto& x) { return map (x, [] (float s) { return s + 0.2f * s * s * s; }); });
     EXPECT_NEAR (id.levelAt (1, id.binOf (1000.0)), 20.0 * std::log10 (1.15), 0.05);
+}
+
+TEST (HammersteinIdentification, StartsWhateverTheBypassedGain)
+{
+    // The post instance applies bypassGain (level matching, the knob) before the queue,
+    // so the reference pattern arrives scaled; the sweep must still start a frame, and
+    // the chain is identified from the processed signal as before.
+    for (const auto gain : { 1.0f, 0.5f, 0.8912509f, 2.0f })
+    {
+        SCOPED_TRACE (gain);
+        SpectrumEngineRig rig (SpectrumEngineRig::Options { .analysisMode = analysisModeHammerstein,
+                                                            .syncMode = syncModeReferencePattern, .sampleRate = 48000.0 });
+        rig.settings.bypassGain = gain;
+
+        const auto sweep = GeneratedSweep::render (48000.0);
+        rig.feed (AnalysisFrames::dualMono (map (sweep, [] (float s) { return 0.5f * s; }),
+                                            map (sweep, [gain] (float s) { return gain * s; })));
+
+        ASSERT_TRUE (rig.engine->newDataAvailable.exchange (false)) << "the sweep completed no frame";
+        const auto bin = (int) std::lround (1000.0 * HammersteinIdentifier::harmonicLength / 48000.0);
+        EXPECT_NEAR (SpectrumLevels::rawLevel (rig.power (0, bin)), 20.0 * std::log10 (0.5), 0.05);
+    }
 }

@@ -354,6 +354,21 @@ TEST (OsilloscopeEngine, StoredSettingsAreClampedWhereUsed)
         EXPECT_EQ (rig.sweepStart (1 - front) - rig.sweepStart (front), c.length);
     }
 
+    // The editor writes the rate directly: one that is not usable keeps the last
+    // usable rate's sweep length (0.05 s at 10 kHz).
+    for (const auto rate : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -48000.0, 1.0e300 })
+    {
+        SCOPED_TRACE (rate);
+        ScopeRig rig (10000.0, 0.05, triggerModeNone);
+        rig.feed (std::vector<float> (OsilloscopeEngine::blockLength, 0.0f));
+        rig.engine.sampleRate = rate;
+        rig.feed (std::vector<float> ((size_t) (3 * 500 + 1024), 0.0f));
+
+        const auto front = rig.frontSet();
+        EXPECT_EQ (rig.sweepStart (1 - front) - rig.sweepStart (front), 500);
+    }
+
     // Samples per column below 1 count as 1: every sample closes its own column.
     ScopeRig rig (10000.0, 0.005, triggerModeNone);
     rig.engine.samplesPerColumn = 0;

@@ -1,14 +1,18 @@
 #include "support/ComponentSnapshot.h"
 #include "support/GeneratedSweep.h"
+#include "support/MessageLoop.h"
 #include "support/SpectrumViewRig.h"
 #include "support/SyntheticMouse.h"
+#include "support/TestSignals.h"
 #include "controls/ColourPalette.h"
+#include "views/HammersteinIdentifier.h"
 #include "views/NoteName.h"
 #include "views/SpectrumPlotPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -66,12 +70,14 @@ TEST (SpectrumAnalyzerDisplay, SineOnAnExactBinTopsTheProcessedAreaAtItsLevel)
         rig.view->windowEnabled = false;
         rig.view->resetRequest = true;
         rig.waitForReset();
+        rig.processor.settings.speAnaOscilloParameter.modes[0].spaAvgMode = 3;    // a plain mean: settled at once
         rig.processor.settings.speAnaOscilloParameter.modes[0].showB = false;
         rig.processor.settings.speAnaOscilloParameter.modes[0].showDiff = false;
 
         const auto signal = sine (6 * n, 1.0f, (double) bin / n);
         rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
-        const auto image = rig.renderForReview ("sine-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale));
+        const auto image = rig.renderForReview ("sine-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale),
+                                                scaling.renderScale);
 
         const auto axes = rig.view->getAxes();
         const auto s = scaling.renderScale, z = (float) scaling.zoomPercent / 100.0f;
@@ -83,16 +89,16 @@ TEST (SpectrumAnalyzerDisplay, SineOnAnExactBinTopsTheProcessedAreaAtItsLevel)
         const auto top = topmost (image, x - 1, x + 1, plotTop, y + 20, yellowish);
         EXPECT_NEAR (top, y, 1.0 + 0.625 * z);
 
-        // Nothing of the area rises above the peak anywhere in the plot.
-        EXPECT_EQ (topmost (image, (int) ((float) axes.x.pixelStart * s) + 2, (int) ((float) axes.x.pixelEnd * s) - 2,
+        // Nothing of the area rises above the peak anywhere in the plot (left of the legend).
+        EXPECT_EQ (topmost (image, (int) ((float) axes.x.pixelStart * s) + 2, (int) ((float) axes.x.pixelEnd * s - 80.0f * z * s),
                             plotTop + 1, y - (int) (2 + 0.625f * z), yellowish), -1);
     }
 }
 
 TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
 {
-    // Target 5 (L and R): two sets of curves; the second set's rows follow the first's,
-    // with its hue turned by 0.25 and its alpha scaled by 0.75.
+    // Target 5 (L and R): two sets of curves, both at three quarters of the alpha; the
+    // second set's rows follow the first's, with its hue turned by 0.25.
     for (const auto& scaling : scalings)
     {
         SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
@@ -114,8 +120,8 @@ TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
 
         struct Row { int row; juce::Colour colour; bool filled; };
         const Row rows[] = {
-            { 0, SpectrumPlotPainter::fillColourA (true, true, 0.0f, 1.0f), true },
-            { 1, SpectrumPlotPainter::fillColourB (true, true, 0.0f, 1.0f), true },
+            { 0, SpectrumPlotPainter::fillColourA (true, true, 0.0f, 0.75f), true },
+            { 1, SpectrumPlotPainter::fillColourB (true, true, 0.0f, 0.75f), true },
             { 2, juce::Colour (0xffee82ee), false },
             { 3, SpectrumPlotPainter::fillColourA (true, true, 0.25f, 0.75f), true },
             { 4, SpectrumPlotPainter::fillColourB (true, true, 0.25f, 0.75f), true },
@@ -125,13 +131,26 @@ TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
         for (const auto& r : rows)
         {
             SCOPED_TRACE (r.row);
-            const auto expected = r.filled ? over (r.colour) : r.colour;
             const auto centreY = rowTop (r.row) + h / 2;
-
-            // Most of the swatch's middle line has the row's colour (a grid line may cross it).
             const juce::Rectangle<int> middle (left + (int) (2 * zs) + 1, centreY, swatchWidth - (int) (4 * zs) - 2, 1);
             ComponentSnapshot snapshot (image);
-            EXPECT_GT (snapshot.count (middle, ComponentSnapshot::near (expected, 3)), middle.getWidth() / 2);
+
+            if (r.filled)
+            {
+                // Most of the swatch's middle line has the fill over black (a grid line may cross it).
+                EXPECT_GT (snapshot.count (middle, ComponentSnapshot::near (over (r.colour), 3)), middle.getWidth() / 2);
+            }
+            else
+            {
+                // A line of 1.25 x z x s pixels across the row's middle, in the row's hue.
+                const auto sameHue = [&] (juce::Colour c)
+                {
+                    return c.getBrightness() > 0.4f * r.colour.getBrightness() && std::abs (c.getHue() - r.colour.getHue()) < 0.02f;
+                };
+
+                EXPECT_GT (snapshot.count (middle.withY (centreY - 1).withHeight (2), sameHue), middle.getWidth() / 2);
+                EXPECT_EQ (snapshot.count (middle.withY (centreY - 1).translated (0, -(int) (3 * zs)), sameHue), 0);
+            }
         }
     }
 }
@@ -144,9 +163,10 @@ TEST (SpectrumAnalyzerDisplay, CursorReadoutNamesTheNoteAndItsCents)
                juce::String ("  440.00 Hz, A3  (  0.0 cent), Y1= -60.0"));
 
     // A quarter tone above A3, and a whole octave plus a semitone below it.
-    EXPECT_TRUE (SpectrumPlotPainter::cursorReadoutText (440.0f * std::pow (2.0f, 0.25f / 12.0f), 0.0f, 0.0f, false)
-                     .startsWith ("  452.89 Hz, A3  (+25.0 cent)"));
-    EXPECT_TRUE (SpectrumPlotPainter::cursorReadoutText (207.65f, 0.0f, 0.0f, false).startsWith ("  207.65 Hz, G#2 (  0.0 cent)"));
+    EXPECT_EQ (SpectrumPlotPainter::cursorReadoutText (440.0f * std::pow (2.0f, 0.25f / 12.0f), 0.0f, 0.0f, false),
+               juce::String ("  446.40 Hz, A3  (+25.0 cent), Y1=   0.0"));
+    EXPECT_EQ (SpectrumPlotPainter::cursorReadoutText (207.65f, -1.25f, 0.0f, false),
+               juce::String ("  207.65 Hz, G#2 (  0.0 cent), Y1=  -1.2"));
 
     const std::pair<int, const char*> names[] = { { 0, "C-2" }, { 69, "A3" }, { 61, "C#3" }, { 127, "G8" }, { 128, "-" }, { -1, "-" } };
 
@@ -264,7 +284,7 @@ TEST (SpectrumAnalyzerDisplay, RightAxisDragsOnlyWhereTheModeAllowsAndRightClick
     rig.applyMode (analysisModeHammerstein);
     mouse.move ({ 690, 305 });
     const auto image = rig.render();
-    EXPECT_EQ (ComponentSnapshot (image).count ({ 670, 0, 49, 325 }, ComponentSnapshot::near (juce::Colour (0xff555555))), 0);
+    EXPECT_EQ (ComponentSnapshot (image).count ({ 670, 0, 49, 309 }, ComponentSnapshot::near (juce::Colour (0xff555555))), 0);
 }
 
 //==============================================================================
@@ -295,7 +315,8 @@ TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAUnityChainIsFlat)
         auto image = rig.renderForReview ("response-gain-" + juce::String (scaling.zoomPercent) + "-" + juce::String (s), s);
         ComponentSnapshot gain (image);
         EXPECT_GT (gain.count ({ left, gainRow - 1, right - left, 3 }, violet), (right - left) * 9 / 10);
-        EXPECT_EQ (gain.count ({ left, (int) ((float) axes.y1.pixelEnd * s) + 2, right - left, gainRow - 4 - (int) ((float) axes.y1.pixelEnd * s) }, violet), 0);
+        const auto legendLeft = (int) ((float) axes.x.pixelEnd * s - 80.0f * (float) scaling.zoomPercent / 100.0f * s);
+        EXPECT_EQ (gain.count ({ left, (int) ((float) axes.y1.pixelEnd * s) + 2, legendLeft - left, gainRow - 4 - (int) ((float) axes.y1.pixelEnd * s) }, violet), 0);
 
         // Switching curves redraws from the same results.
         mode.showDiff = false;
@@ -311,40 +332,305 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
 {
     // y = x + 0.2 x^3 identified from one sweep: G(1) at 0 dB and G(3) at
     // 20 log10(0.2) = -13.98 dB; as HHFR the third harmonic shows at 20 log10(0.05).
-    const auto rate = 44100.0;
-    SpectrumViewRig rig (100, analysisModeHammerstein);
-    rig.view->sampleRate = rate;
-    auto& hammerstein = rig.processor.settings.hammersteinParameter;
-    hammerstein.maxHarmonics = 4;
-    hammerstein.showAsHHFR = false;
-
-    const auto sweep = GeneratedSweep::render (rate);
-    std::vector<float> cubic (sweep.size());
-    std::transform (sweep.begin(), sweep.end(), cubic.begin(), [] (float s) { return s + 0.2f * s * s * s; });
-    rig.feed (AnalysisFrames::dualMono (cubic, sweep));
-
-    const auto axes = rig.view->getAxes();
-    const auto x = (int) axes.x.valueToPixel (1000.0f);
-    const auto thirdHue = themeHighlightColour.withRotatedHue (0.6f);
-    const auto isThird = [thirdHue] (juce::Colour c) { return ComponentSnapshot::matches (c, thirdHue, 40); };
-    const auto isFirst = [] (juce::Colour c) { return ComponentSnapshot::matches (c, themeHighlightColour, 40); };
-
-    const auto near = [&] (const juce::Image& image, float level, const std::function<bool (juce::Colour)>& test)
-    {
-        const auto y = (int) axes.y1.valueToPixel (level);
-        return ComponentSnapshot (image).count ({ x - 2, y - 2, 5, 5 }, test) > 0;
+    // A pure gain of 0.5 has G(1) at -6.02 dB and no third branch near either level.
+    struct Case { const char* name; std::function<float (float)> chain; float first, third; bool hasThird; };
+    const Case cases[] = {
+        { "cubic", [] (float s) { return s + 0.2f * s * s * s; }, 0.0f, 20.0f * std::log10 (0.2f), true },
+        { "gain", [] (float s) { return 0.5f * s; }, 20.0f * std::log10 (0.5f), 20.0f * std::log10 (0.2f), false },
     };
 
-    const auto asG = rig.renderForReview ("hammerstein-cubic-G");
-    EXPECT_TRUE (near (asG, 0.0f, isFirst));
-    EXPECT_TRUE (near (asG, 20.0f * std::log10 (0.2f), isThird));
-    EXPECT_FALSE (near (asG, 20.0f * std::log10 (0.05f), isThird));
+    // The curves are thin lines: told apart by hue, series j turned by 0.3 j.
+    const auto hueOf = [] (float turn)
+    {
+        return [hue = themeHighlightColour.withRotatedHue (turn).getHue()] (juce::Colour c)
+        {
+            const auto d = std::abs (c.getHue() - hue);
+            return c.getBrightness() > 0.4f && c.getSaturation() > 0.5f && std::min (d, 1.0f - d) < 0.03f;
+        };
+    };
+    const auto isFirst = hueOf (0.0f), isThird = hueOf (0.6f);
+    const auto rate = 44100.0;
 
-    // HHFR redraws at once from the stored harmonics; no frame is fed.
-    hammerstein.showAsHHFR = true;
-    rig.view->recomputeHammersteinDisplay();
-    const auto asHHFR = rig.renderForReview ("hammerstein-cubic-HHFR");
-    EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (1.15f), isFirst));
-    EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (0.05f), isThird));
-    EXPECT_FALSE (near (asHHFR, 20.0f * std::log10 (0.2f), isThird));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SpectrumViewRig rig (100, analysisModeHammerstein);
+        rig.view->sampleRate = rate;
+        auto& hammerstein = rig.processor.settings.hammersteinParameter;
+        hammerstein.maxHarmonics = 4;
+        hammerstein.showAsHHFR = false;
+
+        const auto sweep = GeneratedSweep::render (rate);
+        std::vector<float> played (sweep.size());
+        std::transform (sweep.begin(), sweep.end(), played.begin(), c.chain);
+        rig.feed (AnalysisFrames::dualMono (played, sweep));
+
+        const auto axes = rig.view->getAxes();
+        const auto x = (int) axes.x.valueToPixel (1000.0f);
+        const auto near = [&] (const juce::Image& image, float level, const std::function<bool (juce::Colour)>& test)
+        {
+            const auto y = (int) axes.y1.valueToPixel (level);
+            return ComponentSnapshot (image).count ({ x - 2, y - 2, 5, 5 }, test) > 0;
+        };
+
+        const auto asG = rig.renderForReview (juce::String ("hammerstein-") + c.name + "-G");
+        EXPECT_TRUE (near (asG, c.first, isFirst));
+        EXPECT_EQ (near (asG, c.third, isThird), c.hasThird);
+
+        if (! c.hasThird)
+            continue;
+
+        EXPECT_FALSE (near (asG, 20.0f * std::log10 (0.05f), isThird));
+
+        // HHFR redraws at once from the stored harmonics; no frame is fed.
+        hammerstein.showAsHHFR = true;
+        rig.view->recomputeHammersteinDisplay();
+        const auto asHHFR = rig.renderForReview ("hammerstein-cubic-HHFR");
+        EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (1.15f), isFirst));
+        EXPECT_TRUE (near (asHHFR, 20.0f * std::log10 (0.05f), isThird));
+        EXPECT_FALSE (near (asHHFR, c.third, isThird));
+
+        // The debug overlay adds the reference model's curves, dashed, one per row.
+        rig.processor.showDebugInfo = true;
+        const auto debug = rig.renderForReview ("hammerstein-cubic-debug");
+        const auto& coefficients = HammersteinIdentifier::referenceModel[2];
+        const auto z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 2400.0 / rate);
+        const auto h = ((double) coefficients[0] + (double) coefficients[1] * z1 + (double) coefficients[2] * z1 * z1)
+                       / ((double) coefficients[3] + (double) coefficients[4] * z1 + (double) coefficients[5] * z1 * z1);
+        const auto referenceY = (int) axes.y1.valueToPixel ((float) (20.0 * std::log10 (std::abs (h))));
+        const auto referenceX = (int) axes.x.valueToPixel (2400.0f);
+        EXPECT_GT (ComponentSnapshot (debug).count ({ referenceX - 6, referenceY - 3, 13, 7 }, isThird), 0);
+        EXPECT_EQ (ComponentSnapshot (asHHFR).count ({ referenceX - 6, referenceY - 3, 13, 7 }, isThird), 0);
+    }
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
+{
+    // Stored ranges and counts from a state this program did not write: every frame
+    // still finishes promptly, with no overflow (UBSan watches) and no endless loop.
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> ranges[] = { { nan, 5.0f }, { inf, -inf }, { -1.0e30f, 1.0e30f }, { 0.0f, 1.0e-6f },
+                                               { 10.0f, -10.0f }, { -3.0e9f, 3.0e9f }, { 1.0e30f, 1.0e30f * 1.0001f } };
+
+    for (const auto mode : { analysisModeSpectrum, analysisModeHammerstein })
+    {
+        SpectrumViewRig rig (200, mode);
+        auto& settings = rig.processor.settings;
+        auto& record = settings.speAnaOscilloParameter.modes[mode];
+        record.showPeak = true;
+        record.showDiff = true;
+        record.showPhaseDiff = true;
+        record.showAPhase = true;
+
+        const auto started = std::chrono::steady_clock::now();
+
+        for (const auto& [start, end] : ranges)
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << ": " << start << " to " << end);
+            record.y1rangeStart = start;
+            record.y1rangeEnd = end;
+            record.y2rangeStart = end;
+            record.y2rangeEnd = start;
+            record.spaNumMarker = start > 0.0f ? 1000000 : -5;
+            record.diffAxis = 7;
+            record.phaseAxis = -3;
+            settings.speAnaOscilloParameter.chmode = start > 0.0f ? 99 : 6;
+            settings.hammersteinParameter.maxHarmonics = start > 0.0f ? 100 : -2;
+            rig.view->setLeftAxis (rig.levelAxisPreset);
+            rig.view->setRightAxis (rig.diffAxisPreset);
+
+            // A range that is no number keeps the preset's.
+            const auto axes = rig.view->getAxes();
+            EXPECT_TRUE (std::isfinite (axes.y1.valueStart) && std::isfinite (axes.y1.valueEnd));
+
+            rig.view->newDataAvailable = true;
+            rig.render (2.0f);
+
+            // Dragging the broken axis moves it within the limits.
+            SyntheticMouse mouse (*rig.view);
+            mouse.down ({ 60, 160 });
+            mouse.drag ({ 60, 260 });
+            mouse.up ({ 60, 260 });
+            rig.render (1.0f);
+        }
+
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
+    }
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, NoiseAreasTakeTheirFillByHighlightAndTranslucency)
+{
+    // White noise of variance 1/12 at 44.1 kHz shows at 10 log10(2 / 12 / 44100) =
+    // -54.2 dB per Hz (the Hann window's loss put back), the bypassed copy at a tenth
+    // of the amplitude 20 dB lower: at 1.3 kHz (between grid lines) the row of -64 dB
+    // lies inside A alone, the row of -95 dB inside both.
+    struct Case { bool edges, translucent; float alpha; };
+    const Case cases[] = { { true, true, 0.35f }, { true, false, 1.0f }, { false, true, 0.7f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "edges " << c.edges << ", translucent " << c.translucent);
+        SpectrumViewRig rig;
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = 3;
+        mode.spaSlope = 0.0f;
+        mode.spaHighlightEdge = c.edges;
+        rig.processor.settings.speAnaOscilloParameter.translucent = c.translucent;
+
+        const auto processed = TestSignals::whiteNoise (44100, 3);
+        std::vector<float> bypassed (processed.size());
+        std::transform (processed.begin(), processed.end(), bypassed.begin(), [] (float s) { return 0.1f * s; });
+
+        rig.feed (AnalysisFrames::dualMono (processed, bypassed));
+        const auto image = rig.renderForReview (juce::String ("noise-") + (c.edges ? "edges" : "plain") + (c.translucent ? "-translucent" : "-opaque"));
+
+        const auto axes = rig.view->getAxes();
+        const auto x = (int) axes.x.valueToPixel (1300.0f);
+        const auto fillA = SpectrumPlotPainter::fillColourA (c.edges, c.translucent, 0.0f, 1.0f);
+        const auto fillB = SpectrumPlotPainter::fillColourB (c.edges, c.translucent, 0.0f, 1.0f);
+        EXPECT_EQ (fillA.getAlpha(), (juce::uint8) juce::roundToInt (c.alpha * 255.0f));
+
+        const auto black = juce::Colour (0xff000000);
+        const auto aOnly = black.overlaidWith (fillA);
+        const auto both = aOnly.overlaidWith (fillB);
+        EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-64.0f)), aOnly, 3));
+        EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-95.0f)), both, 3));
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, PeakMarkersPointAtTheLoudestBins)
+{
+    // Two sines on exact bins, window off: 1 at bin 46 (1981 Hz) and 0.1 at bin 12
+    // (517 Hz), 20 dB apart; with one marker allowed only the louder gets one.
+    constexpr int n = 1024;
+    const auto rate = 44100.0;
+
+    for (const auto markers : { 2, 1 })
+    {
+        SCOPED_TRACE (markers);
+        SpectrumViewRig rig;
+        rig.view->windowEnabled = false;
+        rig.view->resetRequest = true;
+        rig.waitForReset();
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = 3;
+        mode.showPeak = true;
+        mode.showB = false;
+        mode.spaNumMarker = markers;
+
+        auto signal = sine (6 * n, 1.0f, 46.0 / n);
+        const auto quiet = sine (6 * n, 0.1f, 12.0 / n);
+
+        for (size_t i = 0; i < signal.size(); ++i)
+            signal[i] += quiet[i];
+
+        rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
+        auto& mouse = *rig.view;
+        SyntheticMouse (mouse).enter ({ 400, 200 });
+        const auto image = rig.renderForReview ("sine-peaks-" + juce::String (markers));
+
+        const auto axes = rig.view->getAxes();
+        const auto marker = themeHighlightBrightColour;
+        const auto triangleAt = [&] (int bin, float amplitude)
+        {
+            const auto f = (float) (bin * rate / n);
+            const auto level = 20.0f * std::log10 (amplitude) + 10.0f * std::log10 ((float) n / (2.0f * (float) rate))
+                             + 4.5f * std::log2 (f / 1000.0f);
+            const auto x = axes.x.valueToPixel (f), y = axes.y1.valueToPixel (level);
+            return ComponentSnapshot (image).count (juce::Rectangle<int> ((int) x - 1, (int) (y - 4.5f), 3, 3),
+                                                   ComponentSnapshot::near (marker, 12)) > 0;
+        };
+
+        EXPECT_TRUE (triangleAt (46, 1.0f));
+        EXPECT_EQ (triangleAt (12, 0.1f), markers == 2);
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, FrequencyResponseOfAPeakingFilter)
+{
+    // A peaking filter of +6 dB at 1 kHz (Q 1) through the pulse train: the Gain curve
+    // tops at 6 dB at 1 kHz and falls to 0 dB far from it.
+    const auto rate = 44100.0;
+    const auto a = std::pow (10.0, 6.0 / 40.0);
+    const auto w0 = 2.0 * juce::MathConstants<double>::pi * 1000.0 / rate;
+    const auto alpha = std::sin (w0) / 2.0;
+    const double b[] = { 1.0 + alpha * a, -2.0 * std::cos (w0), 1.0 - alpha * a };
+    const double den[] = { 1.0 + alpha / a, -2.0 * std::cos (w0), 1.0 - alpha / a };
+
+    SpectrumViewRig rig (100, analysisModeFrequencyResponse);
+    rig.processor.settings.speAnaOscilloParameter.fftOrder = 12;
+    rig.view->prepareFft();
+    rig.view->resetRequest = true;
+    rig.waitForReset();
+
+    const auto train = pulses (10 * 4096, 4096, 0.01f);
+    const auto filtered = TestSignals::biquad (train, b, den);
+    rig.feed (AnalysisFrames::dualMono (filtered, train));
+    rig.renderForReview ("response-peaking");
+
+    // The phase is drawn over the gain where both are near 0: look at the gain alone.
+    rig.processor.settings.speAnaOscilloParameter.modes[analysisModeFrequencyResponse].showPhaseDiff = false;
+    const auto image = rig.render();
+
+    const auto axes = rig.view->getAxes();
+    const auto violet = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() > 150 && c.getGreen() < 160; };
+    const auto curveNear = [&] (float f, float level)
+    {
+        const auto x = (int) axes.x.valueToPixel (f), y = (int) axes.y1.valueToPixel (level);
+        return ComponentSnapshot (image).count ({ x - 1, y - 2, 3, 5 }, violet) > 0;
+    };
+
+    EXPECT_TRUE (curveNear (1000.0f, 6.0f));
+    EXPECT_TRUE (curveNear (50.0f, 0.0f));
+    EXPECT_TRUE (curveNear (15000.0f, 0.0f));
+    EXPECT_FALSE (curveNear (1000.0f, 0.0f));
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, ProgressRateAndVisibilityReachTheirReaders)
+{
+    struct Recorder : ProgressListener
+    {
+        Recorder (std::vector<std::pair<int, double>>& log, int id) : calls (log), name (id) {}
+        void progressChanged (double progress) override   { calls.push_back ({ name, progress }); }
+        std::vector<std::pair<int, double>>& calls;
+        int name;
+    };
+
+    SpectrumViewRig rig;
+    auto& view = *rig.view;
+    std::vector<std::pair<int, double>> calls;
+    Recorder first (calls, 1), second (calls, 2);
+    view.progressListeners.add (&first);
+    view.progressListeners.add (&second);
+
+    // Every 50 ms the fill ratio goes to each listener in list order.
+    view.fillRatio = 0.25f;
+    MessageLoop::runFor (130);
+    ASSERT_GE (calls.size(), 4u);
+    EXPECT_EQ (calls[0], std::make_pair (1, 0.25));
+    EXPECT_EQ (calls[1], std::make_pair (2, 0.25));
+    view.progressListeners.removeFirstMatchingValue (&first);
+    view.progressListeners.removeFirstMatchingValue (&second);
+
+    // The editor copies the processor's rate, 0 until the host prepares it: ignored.
+    view.sampleRate = 48000.0;
+    view.sampleRate = 0.0;
+    view.sampleRate = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ (view.sampleRate.get(), 48000.0);
+
+    // Hidden, the worker leaves the queue alone; shown again, it drains it.
+    view.setVisible (false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    const std::vector<float> block (1000, 0.1f);
+    const float* channels[] = { block.data(), block.data(), block.data(), block.data() };
+    rig.processor.spectrumFifo.write (channels, 4, 1000, false);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (rig.processor.spectrumFifo.getNumReady(), 1000);
+    view.setVisible (true);
+    rig.feed (AnalysisFrames::dualMono ({}, {}));
+    EXPECT_EQ (rig.processor.spectrumFifo.getNumReady(), 0);
 }

@@ -112,15 +112,24 @@ TEST (SpectrumCurveBuilder, ColumnsSitAtTheAnalyticPixelsAndStayFewPerPixel)
 
         EXPECT_GT (crowded, (int) (plotWidth * 0.4f));
 
-        // At most two vertices per physical pixel column of the plot, for any curve.
-        EXPECT_LE ((int) columns.size(), (int) (plotWidth + 2 * scale * 50));
-        const auto* path = &results.series.diffPath;
-        int vertices = 0;
+        // At most two vertices per physical pixel column of the plot, for every curve.
+        o.showPhaseDiff = o.showAPhase = true;
+        builder.rebuild (results.series, axes, o);
+        const auto plotLeft = (float) axes.x.pixelStart * scale, plotRight = (float) axes.x.pixelEnd * scale;
 
-        for (juce::Path::Iterator it (*path); it.next();)
-            ++vertices;
+        for (const auto* path : { &results.series.levelPathA, &results.series.levelPathB, &results.series.diffPath,
+                                  &results.series.phasePathA, &results.series.phaseDiffPath })
+        {
+            int vertices = 0;
 
-        EXPECT_LE (vertices, 2 * (int) plotWidth + 2 * (int) (50 * scale));
+            for (juce::Path::Iterator it (*path); it.next();)
+                if (it.elementType != juce::Path::Iterator::closePath && it.x1 >= plotLeft && it.x1 <= plotRight)
+                    ++vertices;
+
+            EXPECT_GT (vertices, (int) plotWidth / 2);
+            EXPECT_LE (vertices, 2 * (int) plotWidth);
+        }
+
         EXPECT_LE (results.series.levelPathA.getBounds().getHeight(), 10000.0f);
     }
 }
