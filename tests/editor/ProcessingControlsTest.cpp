@@ -369,3 +369,22 @@ TEST (ProcessingControls, SwitchingToPreClosesTheGeneratorPanel)
 
     EXPECT_FALSE (editor.signalGeneratorEditor->isVisible());
 }
+
+TEST (ProcessingControls, TopBarZoomAndSpotHelpReachTheWindow)
+{
+    EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+    auto& editor = rig.openEditor();
+    auto& bar = *editor.commonBar;
+    EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 900, 24));
+
+    bar.zoomMenuItemChosen (150);
+    EXPECT_EQ ((int) rig.processor.settings.scalePercent, 150);
+    EXPECT_EQ (editor.getWidth(), 1350);
+    EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 1350, 36));
+    EXPECT_EQ (bar.zoomButton.getButtonText(), "150%");
+
+    bar.spotHelpButton->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (editor.spotHelpShown);
+    EXPECT_EQ (editor.getWidth(), (int) (1110 * 1.5f));
+    EXPECT_TRUE (editor.spotHelpPanel.isVisible());
+}
