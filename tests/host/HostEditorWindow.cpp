@@ -26,7 +26,7 @@ bool HostEditorWindow::prepareDisplay()
     return prepared;
 }
 
-HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance)
+HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> position)
 {
     editor = instance.createEditorIfNeeded();
 
@@ -36,13 +36,27 @@ HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance)
     window = std::make_unique<juce::DocumentWindow> ("Varnic", juce::Colours::black, 0, true);
     window->setUsingNativeTitleBar (true);
     window->setContentOwned (editor, true);
-    window->setTopLeftPosition (40, 40);
+    window->setTopLeftPosition (position);
     window->setVisible (true);
 }
 
 HostEditorWindow::~HostEditorWindow()
 {
     window.reset();
+}
+
+juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const
+{
+    auto image = capture();
+
+    for (int attempt = 0; attempt < 30 && ! (image.isValid() && isWholeWindow (image)); ++attempt)
+    {
+        window->toFront (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        image = capture();
+    }
+
+    return image;
 }
 
 juce::Image HostEditorWindow::capture() const

@@ -18,8 +18,8 @@ public:
         display. */
     static bool prepareDisplay();
 
-    /** Opens the instance's editor in a new window; check isOpen. */
-    explicit HostEditorWindow (juce::AudioPluginInstance&);
+    /** Opens the instance's editor in a new window at a position of the screen; check isOpen. */
+    HostEditorWindow (juce::AudioPluginInstance&, juce::Point<int> position = { 40, 40 });
 
     /** Closes the window and deletes the editor, as a DAW does. */
     ~HostEditorWindow();
@@ -29,6 +29,11 @@ public:
 
     /** The window's pixels as the X server shows them. */
     juce::Image capture() const;
+
+    /** Other programs' windows on the same display may cover this one (tests run in
+        parallel): raises the window and reads it again, for up to a few seconds, until
+        the picture passes the test. Returns the last picture read. */
+    juce::Image captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const;
 
 private:
     std::unique_ptr<juce::DocumentWindow> window;

@@ -85,8 +85,17 @@ namespace
         return HostEditorWindow::prepareDisplay() && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
     }
 
-    const char* const modeNames[] = { "Spectrum", "Oscilloscope", "FrequencyResponse", "DynamicsTest", "Hammerstein" };
     const juce::Colour connectedGreen (0xff2a952a);
+
+    /** The badge says Connected, the top bar is black and (post) the diagram's panel is drawn. */
+    bool showsConnectedWindow (const juce::Image& image, float z, bool isPost)
+    {
+        return image.getPixelAt ((int) (10 * z), (int) (34 * z)) == connectedGreen
+            && image.getPixelAt (2, 2) == juce::Colours::black
+            && (! isPost || image.getPixelAt ((int) (5 * z), (int) (80 * z)) == juce::Colour (0xff292929));
+    }
+
+    const char* const modeNames[] = { "Spectrum", "Oscilloscope", "FrequencyResponse", "DynamicsTest", "Hammerstein" };
 }
 
 TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
@@ -115,7 +124,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (180 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (170 * z));
 
-            const auto image = window.capture();
+            const auto image = window.captureUncovered ([z] (auto& i) { return showsConnectedWindow (i, z, false); });
             ASSERT_TRUE (image.isValid());
             savePicture (image, "pre-" + juce::String (percent));
             EXPECT_EQ (image.getPixelAt ((int) (10 * z), (int) (34 * z)), connectedGreen);   // the badge
@@ -132,7 +141,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (900 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (420 * z));
 
-            const auto image = window.capture();
+            const auto image = window.captureUncovered ([z] (auto& i) { return showsConnectedWindow (i, z, true); });
             ASSERT_TRUE (image.isValid());
             savePicture (image, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
             EXPECT_EQ (image.getPixelAt ((int) (10 * z), (int) (34 * z)), connectedGreen);
@@ -156,7 +165,7 @@ TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
         for (auto* instance : { pair.post.get(), pair.pre.get() })
         {
             {
-                HostEditorWindow window (*instance);
+                HostEditorWindow window (*instance, { 1000, 600 });   // away from the windows another test reads
                 ASSERT_TRUE (window.isOpen()) << round;
                 runMessageLoop (60);
             }
@@ -177,7 +186,7 @@ TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
 
     for (auto* instance : { pair.post.get(), pair.pre.get() })
     {
-        HostEditorWindow window (*instance);
+        HostEditorWindow window (*instance, { 1000, 600 });
         ASSERT_TRUE (window.isOpen());
         runMessageLoop (300);
     }
