@@ -1,5 +1,6 @@
 #include "VarnicAudioProcessor.h"
 #include "GroupTables.h"
+#include "editor/VarnicAudioProcessorEditor.h"
 #include "OutputStage.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
@@ -31,8 +32,8 @@ bool VarnicAudioProcessor::acceptsMidi() const              { return false; }
 bool VarnicAudioProcessor::producesMidi() const             { return false; }
 bool VarnicAudioProcessor::isMidiEffect() const             { return false; }
 juce::AudioProcessorParameter* VarnicAudioProcessor::getBypassParameter() const { return bypassParameter.get(); }
-juce::AudioProcessorEditor* VarnicAudioProcessor::createEditor() { return nullptr; }
-bool VarnicAudioProcessor::hasEditor() const                { return false; }
+juce::AudioProcessorEditor* VarnicAudioProcessor::createEditor() { return new VarnicAudioProcessorEditor (*this); }
+bool VarnicAudioProcessor::hasEditor() const                { return true; }
 int VarnicAudioProcessor::getNumPrograms()                  { return 1; }
 int VarnicAudioProcessor::getCurrentProgram()               { return 0; }
 void VarnicAudioProcessor::setCurrentProgram (int)          {}
