@@ -1,3 +1,4 @@
+#include "support/ComponentSnapshot.h"
 #include "support/OsilloscopeViewRig.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +92,9 @@ namespace
 
         stop = true;
         contender.join();
+
+        // The last frame, for a person to compare before and after a change.
+        ComponentSnapshot (image).saveForReview (envelope ? "oscilloscope-bench-envelope" : "oscilloscope-bench-waveform");
 
         state.counters["paint_ms"] = benchmark::Counter ((double) state.iterations() / 1000.0,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

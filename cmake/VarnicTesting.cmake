@@ -3,6 +3,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Seconds one test may run before ctest stops it and reports it by name. Tests take
+# seconds; the limits leave room for sanitizers on a loaded machine, and a hang costs
+# minutes, not the whole CI run (ctest's own default is 1500 s).
+set(VARNIC_TEST_TIMEOUT 120)
+set(VARNIC_HOST_TEST_TIMEOUT 300)
+
 # varnic_add_test_program(NAME SOURCES <files...> [LABELS <labels...>])
 function(varnic_add_test_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LABELS" ${ARGN})
@@ -13,5 +19,6 @@ function(varnic_add_test_program name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "VARNIC_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${VARNIC_TEST_TIMEOUT}
+                   ENVIRONMENT "VARNIC_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
 endfunction()

@@ -9,4 +9,9 @@ struct IntegerText
         allowed, reading stops at the first character that is not a digit, no digits give
         0. A number beyond the int range saturates, so it can never wrap into a valid one. */
     static int readLeading (const juce::String& text) noexcept;
+
+    /** The run of decimal digits at the end of the text, read as a number: "L = 480"
+        gives 480, a text not ending in a digit gives 0. A run too long for an int
+        saturates at the largest int. */
+    static int readTrailingDigits (const juce::String& text) noexcept;
 };

@@ -70,14 +70,14 @@ juce::XmlElement* SandwichParameterForSerialization::createXml() const
     return e;
 }
 
-void SandwichParameterForSerialization::loadFromXml (const juce::XmlElement& e)
+bool SandwichParameterForSerialization::loadFromXml (const juce::XmlElement& e, ParameterSharedBetweenBeforeAndAfter* setZeroSharedParameters)
 {
     // The group indexes the process-wide pairing tables and must stay within them.
     isPre = StateAttributes::readBool (e, "isPre", true);
     group = StateAttributes::readIntInRange (e, "group", 0, 0, numGroups - 1);
 
     if (isPre)
-        return;
+        return false;
 
     withAnalyzers = StateAttributes::readBool (e, "withAnalyzers", false);
     bypassGain = StateAttributes::readFloat (e, "bypassGain", 1.0f, bypassGain);
@@ -100,12 +100,20 @@ void SandwichParameterForSerialization::loadFromXml (const juce::XmlElement& e)
     SandwichParameterForSpecicAnalysisMode* sets[] = { &modeParameterSets[0], &modeParameterSets[1],
                                                         &modeParameterSets[2], &hammersteinParameter };
     int index = 0;
+    bool setZeroLoaded = false;
 
     for (auto* child : e.getChildWithTagNameIterator ("ParameterForSpecicAnalysisMode"))
     {
         if (index == (int) std::size (sets))
             break;
 
-        sets[index++]->loadFromXml (*child);
+        auto* set = sets[index++];
+
+        if (set == &modeParameterSets[0] && setZeroSharedParameters != nullptr)
+            setZeroLoaded = SandwichParameterForSpecicAnalysisMode::loadSharedParameters (*child, *setZeroSharedParameters);
+        else
+            set->loadFromXml (*child);
     }
+
+    return setZeroLoaded;
 }

@@ -21,7 +21,11 @@ public:
     virtual ~SandwichParameterForSerialization() = default;
 
     juce::XmlElement* createXml() const;
-    void loadFromXml (const juce::XmlElement& element);
+
+    /** Reads the element. Given 'setZeroSharedParameters', parameter set 0's generator
+        record is loaded into that instead of into set 0 (whose audio thread may be
+        playing it); returns whether that record received one. */
+    bool loadFromXml (const juce::XmlElement& element, ParameterSharedBetweenBeforeAndAfter* setZeroSharedParameters = nullptr);
 
     /** The current mode's settings record, for an analysis mode out of range the first. */
     SandwichParameterForSpecicAnalysisMode& getModeParameters (int mode) const noexcept;

@@ -9,6 +9,16 @@ juce::XmlElement* SandwichParameterForSpecicAnalysisMode::createXml() const
 
 void SandwichParameterForSpecicAnalysisMode::loadFromXml (const juce::XmlElement& e)
 {
-    if (auto* shared = e.getChildByName ("ParameterSharedBetweenBeforeAndAfter"))
-        sharedParameters.loadFromXml (*shared);
+    loadSharedParameters (e, sharedParameters);
+}
+
+bool SandwichParameterForSpecicAnalysisMode::loadSharedParameters (const juce::XmlElement& e, ParameterSharedBetweenBeforeAndAfter& record)
+{
+    auto* shared = e.getChildByName ("ParameterSharedBetweenBeforeAndAfter");
+
+    if (shared == nullptr)
+        return false;
+
+    record.loadFromXml (*shared);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "VarnicAudioProcessor.h"
 #include "GroupTables.h"
+#include "editor/VarnicAudioProcessorEditor.h"
 #include "OutputStage.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
@@ -26,14 +27,13 @@ VarnicAudioProcessor::~VarnicAudioProcessor()
 
 //==============================================================================
 const juce::String VarnicAudioProcessor::getName() const   { return "Varnic"; }
-void VarnicAudioProcessor::releaseResources()               {}
 double VarnicAudioProcessor::getTailLengthSeconds() const   { return 0.0; }
 bool VarnicAudioProcessor::acceptsMidi() const              { return false; }
 bool VarnicAudioProcessor::producesMidi() const             { return false; }
 bool VarnicAudioProcessor::isMidiEffect() const             { return false; }
 juce::AudioProcessorParameter* VarnicAudioProcessor::getBypassParameter() const { return bypassParameter.get(); }
-juce::AudioProcessorEditor* VarnicAudioProcessor::createEditor() { return nullptr; }
-bool VarnicAudioProcessor::hasEditor() const                { return false; }
+juce::AudioProcessorEditor* VarnicAudioProcessor::createEditor() { return new VarnicAudioProcessorEditor (*this); }
+bool VarnicAudioProcessor::hasEditor() const                { return true; }
 int VarnicAudioProcessor::getNumPrograms()                  { return 1; }
 int VarnicAudioProcessor::getCurrentProgram()               { return 0; }
 void VarnicAudioProcessor::setCurrentProgram (int)          {}
@@ -78,7 +78,13 @@ namespace
 
 void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    // The fade-in, level matching and the measurements count whole samples from the rate:
+    // a rate no host can mean (not above 0, beyond what the generators take, not a
+    // number) leaves the last usable one in place, for every part alike.
+    if (sampleRate > 0.0 && sampleRate <= SignalGenerator::maxSampleRate)
+        preparedSampleRate = sampleRate;
+
+    preparedToPlay = true;
     feedIn.sampleRate = preparedSampleRate;
 
     // Hosts may send longer blocks than announced; those are processed in parts.
@@ -99,9 +105,18 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         generator.prepareToPlay (preparedSampleRate);
 }
 
+void VarnicAudioProcessor::releaseResources()
+{
+    preparedToPlay = false;
+
+    // Processing has stopped: a loaded record the audio thread did not take lands now.
+    takeLoadedSharedParameters();
+}
+
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    takeLoadedSharedParameters();
 
     if (isNonRealtime())
         return;
@@ -179,12 +194,7 @@ void VarnicAudioProcessor::takeGroupCommand (int group) noexcept
             return;
         }
 
-        // Each generator compares the published port with the one it plays before that
-        // is replaced: a new file is asked for, a new type restarts its counters.
-        for (int port = 0; port < 2; ++port)
-            signalGenerators[port].reconfigure (receivedSharedParameters.generatorParameters[port]);
-
-        setZero = receivedSharedParameters;
+        adoptReceivedSharedParameters();
     }
 
     if ((word & inputSwitchChanged) != 0)
@@ -198,6 +208,29 @@ void VarnicAudioProcessor::takeGroupCommand (int group) noexcept
     if ((word & stopGenerators) != 0)
         for (auto& generator : signalGenerators)
             generator.stop();
+}
+
+void VarnicAudioProcessor::adoptReceivedSharedParameters() noexcept
+{
+    // Each generator compares the new port with the one it plays before that is
+    // replaced: a new file is asked for, a new type restarts its counters.
+    for (int port = 0; port < 2; ++port)
+        signalGenerators[port].reconfigure (receivedSharedParameters.generatorParameters[port]);
+
+    settings.getModeParameters (analysisModeSpectrum).sharedParameters = receivedSharedParameters;
+}
+
+void VarnicAudioProcessor::takeLoadedSharedParameters() noexcept
+{
+    const auto posted = loadedSharedParametersPosted.load (std::memory_order_acquire);
+
+    // A record being written right now is taken by a later block.
+    if (posted == loadedSharedParametersAdopted.load (std::memory_order_relaxed)
+        || ! loadedSharedParameters.tryRead (receivedSharedParameters))
+        return;
+
+    adoptReceivedSharedParameters();
+    loadedSharedParametersAdopted.store (posted, std::memory_order_release);
 }
 
 void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
@@ -343,10 +376,39 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (auto* state = document->getChildByName ("ParameterForSerialization"))
     {
-        settings.loadFromXml (*state);
+        // A pre instance's audio thread plays parameter set 0's generator record and is
+        // the one that writes it while it may run: a loaded record is handed to it. It is
+        // loaded over a new instance's record, as the one playing cannot be read here.
+        if (preparedToPlay && settings.isPre.get())
+        {
+            ParameterSharedBetweenBeforeAndAfter setZeroRecord;
+
+            if (settings.loadFromXml (*state, &setZeroRecord))
+                handOverLoadedSharedParameters (setZeroRecord);
+        }
+        else
+        {
+            settings.loadFromXml (*state);
+        }
+
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
     }
+}
+
+void VarnicAudioProcessor::handOverLoadedSharedParameters (const ParameterSharedBetweenBeforeAndAfter& record)
+{
+    loadedSharedParameters.write (record);
+    const auto posted = loadedSharedParametersPosted.fetch_add (1, std::memory_order_acq_rel) + 1;
+
+    // Whoever reads the settings after this call (saving them, publishing them on
+    // connection) must find the record in place: wait for the next block to take it. A
+    // host that stalls longer leaves it to that block or to releaseResources.
+    const auto deadline = juce::Time::getMillisecondCounter() + 500;
+
+    while (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted
+           && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
 }
 
 //==============================================================================

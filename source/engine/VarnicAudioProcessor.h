@@ -11,6 +11,7 @@
 #include "LevelMatcher.h"
 #include "ProcessLog.h"
 #include "SandwichParameterForSerialization.h"
+#include "SharedRecordSlot.h"
 #include "SignalGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -104,10 +105,22 @@ private:
     void processPre (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void processPost (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void takeGroupCommand (int group) noexcept;
+    void adoptReceivedSharedParameters() noexcept;
+    void takeLoadedSharedParameters() noexcept;
+    void handOverLoadedSharedParameters (const ParameterSharedBetweenBeforeAndAfter&);
     void playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept;
 
     juce::SharedResourcePointer<ProcessLog> logger;
     std::unique_ptr<BypassParameter> bypassParameter;
+
+    // Between prepareToPlay and releaseResources the audio thread may run (message thread only).
+    bool preparedToPlay = false;
+
+    // A state loaded while the audio thread may be playing parameter set 0 as a pre instance:
+    // the record goes through the slot and the audio thread adopts it, counting the loads it took.
+    SharedRecordSlot<ParameterSharedBetweenBeforeAndAfter> loadedSharedParameters;
+    std::atomic<juce::uint32> loadedSharedParametersPosted { 0 };
+    std::atomic<juce::uint32> loadedSharedParametersAdopted { 0 };
 
     // Audio thread only, sized by prepareToPlay.
     double preparedSampleRate = 44100.0;

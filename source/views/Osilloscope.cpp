@@ -2,6 +2,7 @@
 
 #include "EnvelopePathBuilder.h"
 #include "PlotGrid.h"
+#include "SampleExtremes.h"
 #include "ScopeTimeGrid.h"
 #include "controls/ColourPalette.h"
 #include "controls/VerticalText.h"
@@ -10,7 +11,6 @@
 #include "platform/WallClock.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -27,27 +27,6 @@ namespace
     {
         return juce::jlimit (-pixelLimit, pixelLimit, y);
     }
-
-    /** The smallest and largest value of one pixel column of samples; empty until a
-        value is added. A value that is not a number is passed over. */
-    struct ValueRange
-    {
-        float lo = std::numeric_limits<float>::infinity();
-        float hi = -std::numeric_limits<float>::infinity();
-
-        void add (float v) noexcept
-        {
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-        }
-
-        bool isEmpty() const noexcept   { return lo > hi; }
-
-        ValueRange merged (const ValueRange& other) const noexcept
-        {
-            return { std::min (lo, other.lo), std::max (hi, other.hi) };
-        }
-    };
 
     EnvelopePathBuilder::Column columnBetween (float a, float b) noexcept
     {
@@ -376,48 +355,14 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
 
     // One min/max record of values per pixel column, mapped to pixels afterwards: the
     // mapping is monotonic, so the extremes of the values are those of the heights.
-    const auto numRecords = (length + perPixel - 1) / perPixel;
-    std::vector<ValueRange> records[3];
-
-    for (auto& curveRecords : records)
-        curveRecords.resize ((size_t) numRecords);
+    std::vector<SampleExtremes> records[3];
 
     {
         const std::lock_guard lock (engine.sweepLock);
-        const auto front = engine.getFrontSet();
-        const auto* processed = engine.getTrace (front, OsilloscopeEngine::processedSignal);
-        const auto* bypassed = engine.getTrace (front, OsilloscopeEngine::bypassedSignal);
-
-        for (int k = 0; k < numRecords; ++k)
-        {
-            // Two interleaved runs, so that the comparisons of neighbouring samples
-            // do not wait on each other.
-            ValueRange ranges[2][3];
-            const auto end = std::min (length, (k + 1) * perPixel);
-            auto j = k * perPixel;
-
-            const auto add = [&] (ValueRange* run, int index)
-            {
-                const auto p = processed[index].get();
-                const auto b = bypassed[index].get();
-                run[0].add (p);
-                run[1].add (b);
-                run[2].add (p - b);
-            };
-
-            for (; j + 1 < end; j += 2)
-            {
-                add (ranges[0], j);
-                add (ranges[1], j + 1);
-            }
-
-            if (j < end)
-                add (ranges[0], j);
-
-            for (int c = 0; c < 3; ++c)
-                records[c][(size_t) k] = ranges[0][c].merged (ranges[1][c]);
-        }
+        engine.readRunExtremes (engine.getFrontSet(), length, perPixel, records);
     }
+
+    const auto numRecords = (int) records[0].size();
 
     for (int c = 0; c < 3; ++c)
     {

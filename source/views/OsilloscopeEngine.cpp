@@ -33,15 +33,39 @@ namespace
     {
         return (size_t) (set * 2 + signal) * (size_t) OsilloscopeEngine::columnCount;
     }
+
+    constexpr int numSummaryCurves = 3;
+
+    size_t summaryOffset (int set, int curve) noexcept
+    {
+        return (size_t) (set * numSummaryCurves + curve) * (size_t) OsilloscopeEngine::summaryCount;
+    }
+
+    static_assert (OsilloscopeEngine::traceLength % OsilloscopeEngine::summaryLength == 0, "summaries cover whole traces");
+
+    /** Asks for memory ahead of its use; reading it stays an atomic load. Inlined by
+        force: GCC takes a call holding only a prefetch for one without effect and drops it. */
+    forcedinline void prefetch (const void* address) noexcept
+    {
+       #if defined (__GNUC__) || defined (__clang__)
+        __builtin_prefetch (address);
+       #else
+        juce::ignoreUnused (address);
+       #endif
+    }
 }
 
 OsilloscopeEngine::OsilloscopeEngine (SandwichParameterForSerialization& settingsToUse, AudioFifoBuffer& scopeFifo)
     : settings (settingsToUse),
       fifo (scopeFifo),
       traces (new RelaxedAtomic<float>[4 * (size_t) traceLength]),
-      columns (new RelaxedAtomic<ScopeColumn>[4 * (size_t) columnCount])
+      columns (new RelaxedAtomic<ScopeColumn>[4 * (size_t) columnCount]),
+      summaries (new RelaxedAtomic<SampleExtremes>[2 * numSummaryCurves * (size_t) summaryCount])
 {
     std::fill (std::begin (runningColumns), std::end (runningColumns), emptyRunningColumn);
+
+    // The traces start as zeros.
+    std::fill_n (summaries.get(), 2 * numSummaryCurves * (size_t) summaryCount, SampleExtremes { 0.0f, 0.0f });
 }
 
 //==============================================================================
@@ -77,6 +101,99 @@ const RelaxedAtomic<float>* OsilloscopeEngine::getTrace (int set, int signal) co
 ScopeColumn OsilloscopeEngine::getColumn (int set, int signal, int index) const noexcept
 {
     return columns[columnOffset (set, signal) + (size_t) index];
+}
+
+const RelaxedAtomic<SampleExtremes>* OsilloscopeEngine::getSummaries (int set, int curve) const noexcept
+{
+    return summaries.get() + summaryOffset (set, curve);
+}
+
+void OsilloscopeEngine::readRunExtremes (int set, int length, int runLength, std::vector<SampleExtremes> (&extremes)[3]) const
+{
+    length = juce::jlimit (0, traceLength, length);
+    runLength = std::max (1, runLength);
+    const auto numRuns = (length + runLength - 1) / runLength;
+
+    for (auto& curve : extremes)
+        curve.assign ((size_t) numRuns, {});
+
+    const auto* processed = getTrace (set, processedSignal);
+    const auto* bypassed = getTrace (set, bypassedSignal);
+    const RelaxedAtomic<SampleExtremes>* blocks[numSummaryCurves] = { getSummaries (set, processedSignal),
+                                                                      getSummaries (set, bypassedSignal),
+                                                                      getSummaries (set, differenceCurve) };
+
+    // Both work on copies of the extremes, which the compiler keeps in registers.
+    const auto addSamples = [&] (SampleExtremes* e, int from, int to)
+    {
+        auto p = e[0], b = e[1], d = e[2];
+
+        for (int j = from; j < to; ++j)
+        {
+            const auto pj = processed[j].get();
+            const auto bj = bypassed[j].get();
+            p.add (pj);
+            b.add (bj);
+            d.add (pj - bj);
+        }
+
+        e[0] = p;
+        e[1] = b;
+        e[2] = d;
+    };
+
+    const auto addBlocks = [&] (SampleExtremes* e, int from, int to)
+    {
+        for (int c = 0; c < numSummaryCurves; ++c)
+        {
+            auto curve = e[c];
+
+            for (int i = from; i < to; ++i)
+                curve = curve.merged (blocks[c][i]);
+
+            e[c] = curve;
+        }
+    };
+
+    // Runs lie kilobytes apart in the traces: the block where a run a few runs ahead
+    // starts is fetched while this one is summed up.
+    constexpr int fetchAhead = 8;
+
+    for (int k = 0; k < numRuns; ++k)
+    {
+        for (auto ahead = k == 0 ? 0 : k + fetchAhead; ahead <= k + fetchAhead && ahead < numRuns; ++ahead)
+        {
+            const auto first = ahead * runLength / summaryLength * summaryLength;
+
+            for (const auto* trace : { processed, bypassed })
+            {
+                prefetch (trace + first);
+                prefetch (trace + first + summaryLength - 1);
+            }
+        }
+
+        // Only the samples at the run's two ends, outside its whole blocks, are read
+        // one by one.
+        const auto start = k * runLength;
+        const auto end = std::min (length, start + runLength);
+        const auto firstBlock = (start + summaryLength - 1) / summaryLength;
+        const auto endBlock = end / summaryLength;
+        SampleExtremes e[numSummaryCurves];
+
+        if (firstBlock < endBlock)
+        {
+            addSamples (e, start, firstBlock * summaryLength);
+            addBlocks (e, firstBlock, endBlock);
+            addSamples (e, endBlock * summaryLength, end);
+        }
+        else
+        {
+            addSamples (e, start, end);
+        }
+
+        for (int c = 0; c < numSummaryCurves; ++c)
+            extremes[c][(size_t) k] = e[c];
+    }
 }
 
 float OsilloscopeEngine::getIoSample (int signal, int index) const noexcept
@@ -192,6 +309,63 @@ void OsilloscopeEngine::record (int signal, int set, float value, bool closesCol
     ioRing[signal][ioRingIndex.get()] = value;
 }
 
+void OsilloscopeEngine::summarise (int set, float processed, float bypassed) noexcept
+{
+    const auto index = writeIndex / summaryLength;
+    const auto offset = writeIndex % summaryLength;
+    auto& block = summaryBlock;
+
+    // A sweep writes a block from its start, one sample after the other; a block entered
+    // elsewhere (the display switched sets mid-block) is taken up from what it holds.
+    if (block.set != set || block.index != index || block.nextOffset != offset)
+        startSummaryBlock (set, index, offset);
+
+    const float values[numSummaryCurves] = { processed, bypassed, processed - bypassed };
+
+    for (int c = 0; c < numSummaryCurves; ++c)
+    {
+        block.written[c].add (values[c]);
+        summaries[summaryOffset (set, c) + (size_t) index] = block.written[c].merged (block.rest[c][offset + 1]);
+    }
+
+    block.nextOffset = offset + 1;
+}
+
+void OsilloscopeEngine::startSummaryBlock (int set, int index, int offset) noexcept
+{
+    auto& block = summaryBlock;
+    block.set = set;
+    block.index = index;
+
+    const auto* processed = getTrace (set, processedSignal) + (size_t) index * summaryLength;
+    const auto* bypassed = getTrace (set, bypassedSignal) + (size_t) index * summaryLength;
+
+    for (int c = 0; c < numSummaryCurves; ++c)
+    {
+        block.written[c] = {};
+        block.rest[c][summaryLength] = {};
+    }
+
+    for (int k = 0; k < offset; ++k)
+    {
+        const float values[numSummaryCurves] = { processed[k], bypassed[k], processed[k] - bypassed[k] };
+
+        for (int c = 0; c < numSummaryCurves; ++c)
+            block.written[c].add (values[c]);
+    }
+
+    for (int k = summaryLength - 1; k > offset; --k)
+    {
+        const float values[numSummaryCurves] = { processed[k], bypassed[k], processed[k] - bypassed[k] };
+
+        for (int c = 0; c < numSummaryCurves; ++c)
+        {
+            block.rest[c][k] = block.rest[c][k + 1];
+            block.rest[c][k].add (values[c]);
+        }
+    }
+}
+
 void OsilloscopeEngine::processSample (const PassSettings& pass, float processedLeft, float processedRight,
                                        float bypassedLeft, float bypassedRight) noexcept
 {
@@ -209,8 +383,13 @@ void OsilloscopeEngine::processSample (const PassSettings& pass, float processed
     const auto columnLength = std::max (1, samplesPerColumn.get());
     const auto closesColumn = sampleCounter % columnLength == columnLength - 1;
 
-    record (processedSignal, writeSet, combine (target, processedLeft, processedRight), closesColumn, columnLength);
-    record (bypassedSignal, writeSet, combine (target, bypassedLeft, bypassedRight), closesColumn, columnLength);
+    const auto processed = combine (target, processedLeft, processedRight);
+    const auto bypassed = combine (target, bypassedLeft, bypassedRight);
+    record (processedSignal, writeSet, processed, closesColumn, columnLength);
+    record (bypassedSignal, writeSet, bypassed, closesColumn, columnLength);
+
+    if (writeIndex >= 0 && writeIndex < traceLength)
+        summarise (writeSet, processed, bypassed);
     ioRingIndex = ioRingIndex.get() == ioRingLength - 1 ? 0 : ioRingIndex.get() + 1;
 
     // Position arrows; a load first keeps the read-modify-write off the common path.

@@ -131,7 +131,32 @@ TEST (LatencyMeasurement, TooLittleSignalKeepsTheUsersLatency)
             EXPECT_LE (std::abs (rig.usedRoughLatencyOffset.get() - 1000), 23);
         else
             EXPECT_EQ (rig.usedRoughLatencyOffset.get(), 333);
+
+        // The fine search runs where the offset in use says, found or kept.
+        EXPECT_EQ (rig.estimator.roughOffset.get(), rig.usedRoughLatencyOffset.get());
     }
+}
+
+// The user's rough offset points far from 0 at a long chain. A measurement that hears
+// nothing keeps it, so once signal comes back the readout finds that chain's lag, which
+// a search around 0 cannot reach.
+TEST (LatencyMeasurement, AfterAFailedMeasurementTheReadoutStillSearchesAroundTheKeptOffset)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int lag = 20000;
+    Rig rig (sampleRate);
+    rig.usedRoughLatencyOffset = lag - 300;
+    DelayedNoisePair noise (lag);
+
+    noise.muteBoth (true);
+    rig.measurement.start (sampleRate);
+    rig.run (noise, 441, rig.blocksOfAMeasurement (441));
+    EXPECT_EQ (rig.usedLatency.get(), 777);
+    EXPECT_EQ (rig.usedRoughLatencyOffset.get(), lag - 300);
+
+    noise.muteBoth (false);
+    rig.runSeconds (noise, 441, 2.0);
+    EXPECT_EQ (rig.measuredLatency.get(), lag);
 }
 
 TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)

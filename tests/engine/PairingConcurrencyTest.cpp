@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace
@@ -29,13 +30,33 @@ namespace
 
         return true;
     }
+
+    // A frame's sequence number, carried exactly in two float samples (whole numbers
+    // below 2^24): its low 24 bits on the left and its bits from 12 up, negated, on the
+    // right. Bits 12 to 23 are in both, so halves of two frames far apart do not match.
+    constexpr juce::int64 lowBits = 1 << 24, sharedFrom = 1 << 12;
+
+    void encodeFrame (juce::int64 sequence, float& left, float& right)
+    {
+        left = (float) (sequence % lowBits);
+        right = -(float) (sequence / sharedFrom);
+    }
+
+    std::optional<juce::int64> decodeFrame (float left, float right)
+    {
+        const auto low = (juce::int64) left, high = -(juce::int64) right;
+
+        if ((float) low != left || (float) -high != right || (high % (lowBits / sharedFrom)) != low / sharedFrom)
+            return {};
+
+        return high * sharedFrom + low % sharedFrom;
+    }
 }
 
 // The pre and the post instance run on two threads standing in for audio threads, and
 // the test's own thread plays the message thread: it ticks the timers and publishes
-// generator records. Every pre input frame carries its sequence number (left) and its
-// negation (right), so the post's bypassed signal shows any torn, reordered or
-// replayed frame.
+// generator records. Every pre input frame carries its sequence number, so the post's
+// bypassed signal shows any torn, reordered or replayed frame.
 TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
 {
     ProcessorPair pair (3, 48000.0, 256);
@@ -51,15 +72,12 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
     {
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;
-        int next = 1;
+        juce::int64 next = 1;
 
         while (! stop)
         {
             for (int i = 0; i < 256; ++i, ++next)
-            {
-                block.setSample (0, i, (float) next);
-                block.setSample (1, i, -(float) next);
-            }
+                encodeFrame (next, block.getWritePointer (0)[i], block.getWritePointer (1)[i]);
 
             pair.pre.processBlock (block, midi);
 
@@ -75,7 +93,7 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
     {
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;
-        float last = 0.0f;
+        juce::int64 last = 0;
 
         while (! stop)
         {
@@ -88,13 +106,15 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
                 if (frame[2] == 0.0f && frame[3] == 0.0f)
                     continue;   // a block the queue could not supply
 
-                if (frame[3] != -frame[2] || frame[2] <= last)
+                const auto sequence = decodeFrame (frame[2], frame[3]);
+
+                if (! sequence.has_value() || *sequence <= last)
                 {
                     if (! brokenFrames.exchange (true))
                         ADD_FAILURE() << "frame " << frame[2] << ", " << frame[3] << " after " << last;
                 }
 
-                last = frame[2];
+                last = sequence.value_or (last);
                 ++framesSeen;
             }
 
@@ -116,7 +136,10 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
         fillRecord (record, k);
         tables.groupSharedParameters[3].write (record);
         tables.postCommand (3, sharedParametersChanged);
-        pair.post.flushFifoRequest = (k % 50 == 0);
+        // Raised as the editor raises it: a store of false would cancel the flush that
+        // connecting asked for, and a queue left from an earlier pair would reach this one.
+        if (k % 50 == 0)
+            pair.post.flushFifoRequest.exchange (true);
 
         if (k % 20 == 0)
             pair.tickTimers();

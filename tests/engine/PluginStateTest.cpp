@@ -1,4 +1,5 @@
 #include "engine/VarnicAudioProcessor.h"
+#include "support/ProcessorPair.h"
 #include "support/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
@@ -258,5 +259,49 @@ TEST (PluginState, MutatedDocumentsNeverCrashAndLeaveValidSettings)
             ADD_FAILURE() << "document: " << text;
             break;
         }
+    }
+}
+
+// Between prepareToPlay and releaseResources a pre instance's audio thread may be playing
+// its generator record, so a post document loaded then hands that record over: the next
+// block takes it, or, when none comes, the stop of processing. The rest loads at once.
+TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayLandsWithTheNextBlockOrTheStop)
+{
+    SandwichParameterForSerialization saved;
+    saved.isPre = false;
+    saved.usedLatency = 321;
+    saved.modeParameterSets[0].sharedParameters.generatorParameters[0].frequency = 440.0;
+    saved.modeParameterSets[0].sharedParameters.generatorParameters[1].setFilename ("kept.wav");
+    saved.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency = 550.0;
+    const auto document = SettingsFixtures::documentOf (saved);
+
+    for (const bool nextBlockComes : { true, false })
+    {
+        SCOPED_TRACE (nextBlockComes ? "a block follows" : "processing stops");
+        VarnicAudioProcessor p;
+        ProcessorPair::setLayout (p, 2, 48000.0, 256);
+        load (p, document);
+
+        const auto& setZero = p.settings.getModeParameters (0).sharedParameters;
+        EXPECT_FALSE (p.settings.isPre.get());
+        EXPECT_EQ (p.settings.usedLatency.get(), 321);
+        EXPECT_EQ (p.settings.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency, 550.0);
+        EXPECT_EQ (setZero.generatorParameters[0].frequency, 1000.0);
+
+        if (nextBlockComes)
+        {
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+            block.clear();
+            p.processBlock (block, midi);
+        }
+        else
+        {
+            p.releaseResources();
+        }
+
+        EXPECT_EQ (setZero.generatorParameters[0].frequency, 440.0);
+        EXPECT_EQ (setZero.generatorParameters[1].getFilename(), "kept.wav");
+        EXPECT_TRUE (SettingsFixtures::stateOf (p).toString().contains ("filename=\"kept.wav\""));
     }
 }

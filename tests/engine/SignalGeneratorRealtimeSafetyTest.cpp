@@ -53,7 +53,12 @@ TEST (SignalGeneratorRealtimeSafety, PreBlocksAllocateNothingWhileFilesLoad)
         published.generatorParameters[0].setFilename (file.getFullPathName());
         pair.post.connectionStatusChanged (connectionConnected);
 
-        for (int i = 0; i < 150; ++i)
+        // At least 150 blocks, and for the files that exist until they sound, however
+        // slowly a loaded machine decodes them, within a bound.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto shouldSound = file.existsAsFile();
+
+        for (int i = 0; i < 150 || (shouldSound && blocksWithSound[f] == 0 && juce::Time::getMillisecondCounter() < deadline); ++i)
         {
             block.clear();
             AllocationCounter counter;

@@ -189,3 +189,10 @@ juce::MemoryBlock SettingsFixtures::stateOf (juce::AudioProcessor& processor)
     processor.getStateInformation (block);
     return block;
 }
+
+std::string SettingsFixtures::documentOf (const SandwichParameterForSerialization& settings)
+{
+    juce::XmlElement root ("Varnic");
+    root.addChildElement (settings.createXml());
+    return root.toString().toStdString();
+}

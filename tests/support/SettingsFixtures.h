@@ -15,4 +15,7 @@ struct SettingsFixtures
     static void expectValid (const SandwichParameterForSerialization&);
 
     static juce::MemoryBlock stateOf (juce::AudioProcessor&);
+
+    /** The state document of an instance holding these settings. */
+    static std::string documentOf (const SandwichParameterForSerialization&);
 };

@@ -47,7 +47,7 @@ TEST (OsilloscopeConcurrency, PaintReadsWhatTheWorkerAndTheMessageThreadWrite)
 
         rig.mode().scopeLongTermMode = turn % 3 == 0;
         rig.mode().showIOview = turn % 4 != 0;
-        rig.mode().scopeShowRangeSec = turn % 5 == 0 ? 0.02 : 0.1;
+        rig.mode().scopeShowRangeSec = turn % 5 == 0 ? 0.02 : turn % 5 == 1 ? 1.0 : 0.1;   // 1 s: read from block summaries
         rig.mode().scopeYexg1 = 1.0f + 0.1f * (float) (turn % 7);
         rig.scope->showThresholdMarker (0.1f * (float) (turn % 5));
         rig.scope->setSize (rig.width() - turn % 40, rig.height());

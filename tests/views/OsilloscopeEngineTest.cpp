@@ -396,3 +396,107 @@ TEST (OsilloscopeEngine, TriggerFollowsTheRawBypassedLeftChannel)
         for (int signalIndex : { 0, 1 })
             ASSERT_EQ (rig.engine.getTraceSample (rig.engine.getFrontSet(), signalIndex, j), 0.0f);
 }
+
+TEST (OsilloscopeEngine, RunExtremesAreThoseOfTheStoredSamples)
+{
+    // Whatever the sweeps left in a set (a sweep end inside a block, a write head
+    // inside a block with older samples after it, a set entered mid-block), the extremes
+    // of any run are those of the samples the set holds, not-a-number passed over.
+    const auto notANumber = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        double range;
+        bool incremental;
+        std::function<void (ScopeRig&, const std::vector<float>&)> run;
+    };
+
+    const auto feedAll = [] (ScopeRig& rig, const std::vector<float>& signal) { rig.feed (signal); };
+    const auto feedHalves = [] (const std::function<void (ScopeRig&)>& between)
+    {
+        return [between] (ScopeRig& rig, const std::vector<float>& signal)
+        {
+            const auto half = signal.begin() + (std::ptrdiff_t) signal.size() / 2;
+            rig.feed ({ signal.begin(), half });
+            between (rig);
+            rig.feed ({ half, signal.end() });
+        };
+    };
+
+    const Case cases[] = {
+        { "sweeps of 53 or 54 samples",            0.00533, false, feedAll },
+        { "write head inside a block",             0.005,   true,  feedAll },
+        { "range shortened to 45 samples",         0.02,    false, feedHalves ([] (ScopeRig& rig) { rig.mode.scopeShowRangeSec = 0.0045; }) },
+        { "incremental display switched mid-sweep", 0.005,  false, feedHalves ([] (ScopeRig& rig) { rig.mode.incrementalDisplayMode = true; }) },
+    };
+
+    juce::Random random (11);
+    std::vector<float> bypassed (3072);
+
+    for (auto& b : bypassed)
+        b = random.nextFloat() * 2.0f - 1.0f;
+
+    for (size_t i = 0; i < bypassed.size(); i += 7)
+        bypassed[i] = notANumber;
+
+    std::fill_n (bypassed.begin() + 1500, 40, notANumber);   // a whole block and more
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopeRig rig (10000.0, c.range, triggerModeNone, 0.5f, c.incremental);
+        c.run (rig, bypassed);
+
+        const std::lock_guard lock (rig.engine.sweepLock);
+
+        for (const auto set : { 0, 1 })
+        {
+            for (const auto length : { 37, 200, 4096 })
+            {
+                for (const auto runLength : { 1, 31, 32, 33, 64, 100, 333 })
+                {
+                    SCOPED_TRACE ("set " + std::to_string (set) + ", length " + std::to_string (length)
+                                  + ", runs of " + std::to_string (runLength));
+
+                    std::vector<SampleExtremes> extremes[3];
+                    rig.engine.readRunExtremes (set, length, runLength, extremes);
+                    const auto numRuns = (length + runLength - 1) / runLength;
+
+                    for (const auto& curve : extremes)
+                        ASSERT_EQ ((int) curve.size(), numRuns);
+
+                    for (int k = 0; k < numRuns; ++k)
+                    {
+                        for (int curve = 0; curve < 3; ++curve)
+                        {
+                            std::vector<float> values;
+
+                            for (int j = k * runLength; j < std::min (length, (k + 1) * runLength); ++j)
+                            {
+                                const auto p = rig.engine.getTraceSample (set, OsilloscopeEngine::processedSignal, j);
+                                const auto b = rig.engine.getTraceSample (set, OsilloscopeEngine::bypassedSignal, j);
+                                const auto v = curve == 0 ? p : curve == 1 ? b : p - b;
+
+                                if (! std::isnan (v))
+                                    values.push_back (v);
+                            }
+
+                            const auto& e = extremes[curve][(size_t) k];
+
+                            if (values.empty())
+                            {
+                                ASSERT_TRUE (e.isEmpty()) << "run " << k << ", curve " << curve;
+                            }
+                            else
+                            {
+                                ASSERT_EQ (e.lo, *std::min_element (values.begin(), values.end())) << "run " << k << ", curve " << curve;
+                                ASSERT_EQ (e.hi, *std::max_element (values.begin(), values.end())) << "run " << k << ", curve " << curve;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -148,8 +148,9 @@ TEST (OsilloscopeDisplay, TracesAtTheirLevelsWithGainAndOffset)
 {
     // Processed 0.25 x 2 - 0.25 = 0.25; bypassed -0.25 x 0.5 - 0.5 = -0.625; their
     // difference 0.5, drawn without gain or offset. A range of 10 ms draws every
-    // sample; 100 ms aggregates the samples of each pixel column.
-    for (const auto range : { 0.01, 0.1 })
+    // sample; 100 ms aggregates the samples of each pixel column, and 1 s does so from
+    // the engine's block summaries.
+    for (const auto range : { 0.01, 0.1, 1.0 })
     {
         for (const auto& scale : scales)
         {

@@ -634,3 +634,44 @@ TEST (SpectrumAnalyzerDisplay, ProgressRateAndVisibilityReachTheirReaders)
     rig.feed (AnalysisFrames::dualMono ({}, {}));
     EXPECT_EQ (rig.processor.spectrumFifo.getNumReady(), 0);
 }
+
+TEST (SpectrumAnalyzerDisplay, AreaEndingInsideThePlotKeepsItsOutlinedSide)
+{
+    // At 22.05 kHz the last bin of 1024 lies at 511 x 22050 / 1024 = 11003 Hz, inside the
+    // plot: with highlight edges the area's right side is stroked in the outline colour
+    // from the curve down to the plot's bottom, and nothing is drawn right of it.
+    constexpr double rate = 22050.0;
+    const auto lastBin = (float) (511.0 * rate / 1024.0);
+    // Brighter than the translucent fill (89, 89, 0) by far, even where anti-aliasing
+    // splits the 1.25-pixel line over two columns.
+    const auto outline = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() < 80; };
+
+    for (const auto& scaling : scalings)
+    {
+        SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
+        SpectrumViewRig rig (scaling.zoomPercent);
+        rig.view->sampleRate = rate;
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = 3;
+        mode.showB = false;
+        mode.showDiff = false;
+        rig.view->resetRequest = true;
+        rig.waitForReset();
+
+        rig.feed (AnalysisFrames::dualMono (TestSignals::whiteNoise (8 * 1024, 5), std::vector<float> (8 * 1024, 0.0f)));
+        const auto image = rig.renderForReview ("low-rate-edge-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale),
+                                                scaling.renderScale);
+
+        const auto axes = rig.view->getAxes();
+        const auto s = scaling.renderScale, z = (float) scaling.zoomPercent / 100.0f;
+        const auto x = (int) (axes.x.valueToPixel (lastBin) * s);
+        const auto reach = (int) std::ceil (0.625f * z) + 1;
+
+        for (const auto level : { -110.0f, -115.0f })
+        {
+            const auto y = (int) (axes.y1.valueToPixel (level) * s);
+            EXPECT_NE (topmost (image, x - reach, x + reach, y, y + 1, outline), -1) << "no side at " << level << " dB";
+            EXPECT_EQ (topmost (image, x + reach + 1, x + reach + 20, y, y + 1, yellowish), -1) << "area beyond the side";
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/VarnicAudioProcessor.h"
+
+/** The processor's side of an analysis-mode change: the stored mode, the output's
+    fade-in, and the mode's generator record published to the pre instance of the group.
+    Message thread only.
+*/
+struct AnalysisModeSwitch
+{
+    /** Stores the mode and restarts the post output's fade-in, except for an unchanged
+        mode and a switch between modes 0 and 1. Returns the mode stored before. */
+    static int store (VarnicAudioProcessor&, int mode);
+
+    /** Hands the mode's generator record to the pre instance through the group tables,
+        then posts the word. Nothing happens for a mode or group out of range (a foreign
+        state); returns whether it was published. */
+    static bool publish (VarnicAudioProcessor&, int mode, juce::int32 commandWord);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The latencies a user types: the used latency into the "L = " label, the rough offset
+    into its hidden box. Each is accepted only within what the engine can apply. */
+struct LatencyEntry
+{
+    /** The label's text as edited: the digit run at its end, accepted from 0 up to the
+        longest delay the bypassed signal can be given. */
+    static std::optional<int> parseUsedLatency (const juce::String& text);
+
+    /** The rough offset's text: its leading integer, accepted from 0 to 44099. */
+    static std::optional<int> parseRoughOffset (const juce::String& text);
+
+    /** What the label shows for a latency: "L = " and the number. */
+    static juce::String labelText (int usedLatency);
+};

@@ -1,0 +1,92 @@
+#include "HostEditorWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+    int ignoreProtocolError (Display*, XErrorEvent*)   { return 0; }
+
+    Display* readerDisplay()
+    {
+        static Display* display = XOpenDisplay (nullptr);
+        return display;
+    }
+}
+
+bool HostEditorWindow::prepareDisplay()
+{
+    static const bool prepared = []
+    {
+        XInitThreads();
+        XSetErrorHandler (ignoreProtocolError);
+        return readerDisplay() != nullptr;
+    }();
+
+    return prepared;
+}
+
+HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> position)
+{
+    editor = instance.createEditorIfNeeded();
+
+    if (editor == nullptr)
+        return;
+
+    window = std::make_unique<juce::DocumentWindow> ("Varnic", juce::Colours::black, 0, true);
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (editor, true);
+    window->setTopLeftPosition (position);
+    window->setVisible (true);
+}
+
+HostEditorWindow::~HostEditorWindow()
+{
+    window.reset();
+}
+
+juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const
+{
+    auto image = capture();
+
+    for (int attempt = 0; attempt < 30 && ! (image.isValid() && isWholeWindow (image)); ++attempt)
+    {
+        window->toFront (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        image = capture();
+    }
+
+    return image;
+}
+
+juce::Image HostEditorWindow::capture() const
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    auto* display = readerDisplay();
+
+    if (peer == nullptr || display == nullptr)
+        return {};
+
+    const auto handle = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle());
+    const int width = editor->getWidth(), height = editor->getHeight();
+    XSync (display, False);
+    auto* pixels = XGetImage (display, handle, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+    if (pixels == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, width, height, false);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto rgb = XGetPixel (pixels, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (rgb >> 16), (juce::uint8) (rgb >> 8), (juce::uint8) rgb));
+        }
+
+    XDestroyImage (pixels);
+    return image;
+}
+
+// Before main: the first Xlib call of the process must be XInitThreads.
+static const bool displayPreparedBeforeMain = HostEditorWindow::prepareDisplay();

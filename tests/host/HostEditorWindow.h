@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A plug-in's editor shown the way a DAW shows it: created through the hosting
+    interface, embedded in a window of the host on the X display, and read back from the
+    X server (the plug-in draws into its own embedded window, which the host cannot
+    paint itself).
+
+    Test programs that show windows call prepareDisplay first, before JUCE opens its X
+    connection.
+*/
+class HostEditorWindow
+{
+public:
+    /** Makes Xlib safe for several threads and lets X protocol errors pass (Xvfb has
+        no window manager, so some of JUCE's requests are refused). False without a
+        display. */
+    static bool prepareDisplay();
+
+    /** Opens the instance's editor in a new window at a position of the screen; check isOpen. */
+    HostEditorWindow (juce::AudioPluginInstance&, juce::Point<int> position = { 40, 40 });
+
+    /** Closes the window and deletes the editor, as a DAW does. */
+    ~HostEditorWindow();
+
+    bool isOpen() const noexcept   { return editor != nullptr; }
+    juce::AudioProcessorEditor* getEditor() const noexcept   { return editor; }
+
+    /** The window's pixels as the X server shows them. */
+    juce::Image capture() const;
+
+    /** Other programs' windows on the same display may cover this one (tests run in
+        parallel): raises the window and reads it again, for up to a few seconds, until
+        the picture passes the test. Returns the last picture read. */
+    juce::Image captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const;
+
+private:
+    std::unique_ptr<juce::DocumentWindow> window;
+    juce::AudioProcessorEditor* editor = nullptr;
+};

@@ -1,0 +1,202 @@
+#include "HostEditorWindow.h"
+#include "HostedPlugin.h"
+#include "TrackFeeder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    void setState (juce::AudioPluginInstance& instance, const juce::String& attributes)
+    {
+        const juce::String document = "<Varnic><ParameterForSerialization " + attributes + "/></Varnic>";
+        HostedPlugin::setPluginState (instance, juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()));
+    }
+
+    juce::String postState (int group, int mode, int percent)
+    {
+        // Muted, so that a connected post is silent and an unpaired one passes the track.
+        return "isPre=\"0\" group=\"" + juce::String (group) + "\" withAnalyzers=\"1\" muteOut=\"1\" analysisMode=\""
+             + juce::String (mode) + "\" scalePercent=\"" + juce::String (percent) + "\"";
+    }
+
+    juce::String preState (int group)
+    {
+        return "isPre=\"1\" group=\"" + juce::String (group) + "\"";
+    }
+
+    void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    juce::File pictureFolder()
+    {
+        const auto chosen = juce::SystemStats::getEnvironmentVariable ("VARNIC_SNAPSHOT_DIR", {});
+        const auto folder = chosen.isNotEmpty() ? juce::File (chosen)
+                                                : juce::File (juce::SystemStats::getEnvironmentVariable ("VARNIC_TEST_TMP", "/tmp")).getChildFile ("editor-windows");
+        folder.createDirectory();
+        return folder;
+    }
+
+    void savePicture (const juce::Image& image, const juce::String& name)
+    {
+        auto file = pictureFolder().getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    /** A pre and a post instance of the bundle on one track, audio running. */
+    struct HostedPair
+    {
+        explicit HostedPair (int group)
+            : pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, blockSize)),
+              post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, blockSize))
+        {
+            setState (*pre, preState (group));
+            setState (*post, postState (group, 0, 100));
+            feeder = std::make_unique<TrackFeeder> (*pre, *post, sampleRate, blockSize);
+            feeder->start();
+        }
+
+        ~HostedPair()
+        {
+            feeder.reset();
+        }
+
+        /** Changes an instance's state with the audio stopped for a moment. */
+        void restate (juce::AudioPluginInstance& instance, const juce::String& attributes)
+        {
+            feeder->stop();
+            setState (instance, attributes);
+            feeder->start();
+        }
+
+        HostedPlugin host;
+        std::unique_ptr<juce::AudioPluginInstance> pre, post;
+        std::unique_ptr<TrackFeeder> feeder;
+    };
+
+    bool haveDisplay()
+    {
+        return HostEditorWindow::prepareDisplay() && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    }
+
+    const juce::Colour connectedGreen (0xff2a952a);
+
+    /** The badge says Connected, the top bar is black and (post) the diagram's panel is drawn. */
+    bool showsConnectedWindow (const juce::Image& image, float z, bool isPost)
+    {
+        return image.getPixelAt ((int) (10 * z), (int) (34 * z)) == connectedGreen
+            && image.getPixelAt (2, 2) == juce::Colours::black
+            && (! isPost || image.getPixelAt ((int) (5 * z), (int) (80 * z)) == juce::Colour (0xff292929));
+    }
+
+    const char* const modeNames[] = { "Spectrum", "Oscilloscope", "FrequencyResponse", "DynamicsTest", "Hammerstein" };
+}
+
+TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    HostedPair pair (6);
+    ASSERT_TRUE (pair.host.isLoaded());
+    ASSERT_TRUE (pair.pre->hasEditor());
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+
+    for (int percent : { 100, 200 })
+    {
+        const float z = (float) percent / 100.0f;
+        // A pre instance keeps only its role and group in its state; its zoom comes from
+        // a post state loaded first (in another group), as a user switching roles would leave it.
+        pair.restate (*pair.pre, postState (3, 0, percent));
+        pair.restate (*pair.pre, preState (6));
+        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect again";
+
+        {
+            HostEditorWindow window (*pair.pre);
+            ASSERT_TRUE (window.isOpen());
+            runMessageLoop (400);
+            EXPECT_EQ (window.getEditor()->getWidth(), (int) (180 * z));
+            EXPECT_EQ (window.getEditor()->getHeight(), (int) (170 * z));
+
+            const auto image = window.captureUncovered ([z] (auto& i) { return showsConnectedWindow (i, z, false); });
+            ASSERT_TRUE (image.isValid());
+            savePicture (image, "pre-" + juce::String (percent));
+            EXPECT_EQ (image.getPixelAt ((int) (10 * z), (int) (34 * z)), connectedGreen);   // the badge
+            EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::black);                       // the top bar
+        }
+
+        for (int mode = 0; mode < 5; ++mode)
+        {
+            SCOPED_TRACE (juce::String (modeNames[mode]) + " at " + juce::String (percent));
+            pair.restate (*pair.post, postState (6, mode, percent));
+            HostEditorWindow window (*pair.post);
+            ASSERT_TRUE (window.isOpen());
+            runMessageLoop (mode == 0 ? 1200 : 500);   // the spectrum averages a while for its picture
+            EXPECT_EQ (window.getEditor()->getWidth(), (int) (900 * z));
+            EXPECT_EQ (window.getEditor()->getHeight(), (int) (420 * z));
+
+            const auto image = window.captureUncovered ([z] (auto& i) { return showsConnectedWindow (i, z, true); });
+            ASSERT_TRUE (image.isValid());
+            savePicture (image, "post-" + juce::String (modeNames[mode]) + "-" + juce::String (percent));
+            EXPECT_EQ (image.getPixelAt ((int) (10 * z), (int) (34 * z)), connectedGreen);
+            EXPECT_EQ (image.getPixelAt (2, 2), juce::Colours::black);
+            EXPECT_EQ (image.getPixelAt ((int) (5 * z), (int) (80 * z)), juce::Colour (0xff292929));   // the diagram's panel
+        }
+    }
+
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 1000));
+}
+
+TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    HostedPair pair (7);
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+
+    for (int round = 0; round < 20; ++round)
+        for (auto* instance : { pair.post.get(), pair.pre.get() })
+        {
+            {
+                HostEditorWindow window (*instance, { 1000, 600 });   // away from the windows another test reads
+                ASSERT_TRUE (window.isOpen()) << round;
+                runMessageLoop (60);
+            }
+            runMessageLoop (20);
+            ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
+        }
+
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 1000));
+}
+
+TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display";
+
+    HostedPair pair (4);
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+
+    for (auto* instance : { pair.post.get(), pair.pre.get() })
+    {
+        HostEditorWindow window (*instance, { 1000, 600 });
+        ASSERT_TRUE (window.isOpen());
+        runMessageLoop (300);
+    }
+
+    // No editor is open now. The pre moves to another group: the post's pairing timer must
+    // notice within a second and pass the track again.
+    pair.restate (*pair.pre, preState (5));
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (false, 1000)) << "the post's timer stalled";
+
+    // And back: both timers pair them again.
+    pair.restate (*pair.pre, preState (4));
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 2000));
+}

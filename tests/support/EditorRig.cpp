@@ -1,0 +1,47 @@
+#include "EditorRig.h"
+
+#include "ProcessorPair.h"
+#include "engine/GroupTables.h"
+
+EditorRig::EditorRig (bool isPre, int g, double sampleRate, std::function<void (SandwichParameterForSerialization&)> setUp)
+    : group (g)
+{
+    processor.settings.isPre = isPre;
+    processor.settings.group = group;
+
+    if (setUp != nullptr)
+        setUp (processor.settings);
+
+    ProcessorPair::setLayout (processor, 2, sampleRate, 512);
+    takeCommand();
+}
+
+EditorRig::~EditorRig()
+{
+    closeEditor();
+    takeCommand();
+}
+
+VarnicAudioProcessorEditor& EditorRig::openEditor()
+{
+    editor = std::make_unique<VarnicAudioProcessorEditor> (processor);
+    editor->stopTimer();
+    return *editor;
+}
+
+void EditorRig::closeEditor()
+{
+    editor.reset();
+}
+
+juce::int32 EditorRig::takeCommand()
+{
+    return GroupTables::getInstance().takeCommand (group);
+}
+
+ParameterSharedBetweenBeforeAndAfter EditorRig::readPublishedRecord()
+{
+    ParameterSharedBetweenBeforeAndAfter record;
+    GroupTables::getInstance().groupSharedParameters[group].tryRead (record);
+    return record;
+}
