@@ -6,6 +6,8 @@
 #include "support/AudioFileFixtures.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"
+#include "support/EditorRig.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
 #include "support/RecordingSpotHelp.h"
 #include "support/SyntheticMouse.h"
@@ -541,4 +543,30 @@ TEST (SignalGeneratorEditorEndToEnd, TheInputSwitchAndASineChosenInThePanelReach
     // A sine of level L peaks at L / 2 on both channels.
     for (int c = 0; c < 2; ++c)
         EXPECT_NEAR (out.getRMSLevel (c, 0, blockSize), 0.5 * std::pow (10.0, -0.6) / std::sqrt (2.0), 2e-3);
+}
+
+//==============================================================================
+TEST (SignalGeneratorEditorInWindow, TheGeneratorSymbolOpensThePanelAndARoleSwitchHidesIt)
+{
+    EditorRig rig (false, testGroup, 48000.0);
+    auto& editor = rig.openEditor();
+    editor.setAnalysisMode (analysisModeSpectrum);
+    ASSERT_FALSE (editor.signalGeneratorEditor->isVisible());
+
+    SyntheticMouse (editor).down (SignalFlowDiagram::getHotspotCentre (SignalFlowDiagram::Hotspot::generatorSymbol));
+    EXPECT_TRUE (editor.signalGeneratorEditor->isVisible());
+    EXPECT_EQ (editor.signalGeneratorEditor->getBounds(), juce::Rectangle<int> (2, 70, 177, 348));
+
+    // Frequency Response plays its own signal: the panel goes.
+    editor.setAnalysisMode (analysisModeFrequencyResponse);
+    EXPECT_FALSE (editor.signalGeneratorEditor->isVisible());
+
+    editor.setAnalysisMode (analysisModeDynamicsTest);
+    SyntheticMouse (editor).down (SignalFlowDiagram::getHotspotCentre (SignalFlowDiagram::Hotspot::generatorSymbol));
+    ASSERT_TRUE (editor.signalGeneratorEditor->isVisible());
+
+    // Becoming a pre instance hides it once the queued mode view has run.
+    editor.prePostSelector.onCellStateChange (0, 0, 1);
+    MessageLoop::runFor (50);
+    EXPECT_FALSE (editor.signalGeneratorEditor->isVisible());
 }
