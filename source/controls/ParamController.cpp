@@ -1,5 +1,7 @@
 #include "ParamController.h"
 
+#include "ShrinkToFitText.h"
+
 void ParamController::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
@@ -11,10 +13,7 @@ void ParamController::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
-    g.setFont (font);
-    g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-                      juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                      label.getMinimumHorizontalScale());
+    ShrinkToFitText::draw (g, label.getText(), textArea, label.getJustificationType(), font);
 }
 
 void ParamController::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

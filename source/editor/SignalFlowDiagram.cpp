@@ -1,6 +1,7 @@
 #include "SignalFlowDiagram.h"
 
 #include "controls/ColourPalette.h"
+#include "controls/ShrinkToFitText.h"
 #include "controls/VerticalText.h"
 #include "controls/ZoomLookup.h"
 #include "engine/GroupTables.h"
@@ -271,7 +272,7 @@ int SignalFlowDiagram::drawUsageStep (const juce::String& text, juce::Graphics& 
         if (i == 0)
             g.drawText (prefix, prefixRow, justification, true);
 
-        g.drawText (lines[i], area.removeFromTop (lineHeight), justification, true);
+        ShrinkToFitText::draw (g, lines[i], area.removeFromTop (lineHeight), justification, g.getCurrentFont());
     }
 
     return lineHeight * lines.size();
