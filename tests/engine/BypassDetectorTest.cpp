@@ -5,10 +5,22 @@
 
 namespace
 {
-    juce::StringArray detectorLines()
+    // The log outlives a test when others run in the same process: read only what
+    // came after the given length.
+    juce::int64 logLength()
     {
+        return ProcessLog::getDefaultFile().getSize();
+    }
+
+    juce::StringArray detectorLines (juce::int64 since)
+    {
+        juce::MemoryBlock written;
+        ProcessLog::getDefaultFile().loadFileAsData (written);
+        const auto start = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) written.getSize(), since);
+
         juce::StringArray lines;
-        lines.addLines (ProcessLog::getDefaultFile().loadFileAsString());
+        lines.addLines (juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + start,
+                                                (int) (written.getSize() - start)));
         lines.removeEmptyStrings();
 
         juce::StringArray result;
@@ -22,6 +34,7 @@ namespace
 TEST (BypassDetector, LogsEachTransitionOnceWithItsCause)
 {
     ProcessorPair pair (0, 44100.0, 512);
+    const auto logStart = logLength();
     auto& post = pair.post;
     auto block = pair.silence();
     juce::MidiBuffer midi;
@@ -34,13 +47,13 @@ TEST (BypassDetector, LogsEachTransitionOnceWithItsCause)
     post.processBlock (block, midi);
     post.processBlockBypassed (block, midi);
     post.processBlockBypassed (block, midi);
-    EXPECT_TRUE (detectorLines().isEmpty());   // the audio thread leaves the writing to the timer
+    EXPECT_TRUE (detectorLines (logStart).isEmpty());   // the audio thread leaves the writing to the timer
 
     post.bypassDetector->timerCallback();
     post.setNonRealtime (true);
     post.processBlock (block, midi);   // offline rendering changes nothing
 
-    EXPECT_EQ (detectorLines(), juce::StringArray ({
+    EXPECT_EQ (detectorLines (logStart), juce::StringArray ({
         "BypassDetector state from Undefined to Processed by PROC_BLOCK_CALL_WO_BYPASS",
         "BypassDetector state from Processed to Bypassed by PROC_BLOCK_CALL_W_BYPASS",
         "BypassDetector state from Bypassed to Processed by PROC_BLOCK_CALL_WO_BYPASS",
@@ -75,6 +88,7 @@ TEST (BypassDetector, TimeoutAfterSilenceFromTheHost)
 {
     struct TimeoutCase { double rate; int block; float timeoutMs; };
     const TimeoutCase cases[] = { { 44100.0, 512, 30.0f }, { 44100.0, 4096, 139.31973f }, { 48000.0, 64, 30.0f } };
+    const auto logStart = logLength();
 
     for (auto& c : cases)
     {
@@ -100,7 +114,7 @@ TEST (BypassDetector, TimeoutAfterSilenceFromTheHost)
         EXPECT_TRUE (p.connection.suspended.load());
     }
 
-    EXPECT_TRUE (detectorLines().contains ("BypassDetector state from Processed to Bypassed by NO_BLOCK_CALL_FOR_A_WHILE"));
+    EXPECT_TRUE (detectorLines (logStart).contains ("BypassDetector state from Processed to Bypassed by NO_BLOCK_CALL_FOR_A_WHILE"));
 }
 
 TEST (BypassDetector, TheHostParameter)
