@@ -7,6 +7,7 @@
 #include "LatencyEntry.h"
 #include "LatencyMismatchMark.h"
 #include "LevelMatchingMenu.h"
+#include "SpectrumModeSetup.h"
 #include "controls/ColourPalette.h"
 #include "engine/GroupTables.h"
 #include "resources/IconPaths.h"
@@ -455,7 +456,8 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     if (scopeMode)
         oscilloscope->resized();
     else
-        applyModeToSpectrumAnalyzer (*entry->analyzer);
+        SpectrumModeSetup::apply (*spectrumAnalyzer, *entry->analyzer,
+                                  { levelAxisPreset, diffAxisPreset, hammersteinAxisPreset, phaseAxisPreset });
 
     applyModeToHeader (*entry);
 
@@ -466,21 +468,6 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     refreshControls();
     diagram.applyAnalysisMode (settings.analysisMode);
     repaint();
-}
-
-void VarnicAudioProcessorEditor::applyModeToSpectrumAnalyzer (const AnalysisModeTable::AnalyzerSettings& analyzer)
-{
-    auto& view = *spectrumAnalyzer;
-    view.syncMode = analyzer.syncMode;
-    view.overlapRequest = analyzer.overlapRequest;
-    view.windowEnabled = analyzer.windowEnabled;
-    view.showRightAxis = analyzer.showRightAxis;
-    view.setLeftAxis (getAxisPreset (analyzer.leftAxis));
-    view.setRightAxis (getAxisPreset (analyzer.rightAxis));
-    view.leftAxisCaption = analyzer.leftAxisCaption;
-    view.rightAxisCaption = analyzer.rightAxisCaption;
-    view.leftAxisDraggable = analyzer.leftAxisDraggable;
-    view.rightAxisDraggable = analyzer.rightAxisDraggable;
 }
 
 void VarnicAudioProcessorEditor::applyModeToHeader (const AnalysisModeTable::Entry& entry)
@@ -508,19 +495,6 @@ void VarnicAudioProcessorEditor::applyModeToHeader (const AnalysisModeTable::Ent
 
     header.hammersteinVisible = entry.hammersteinVisible;
     header.refreshFromParameters();
-}
-
-const Axis& VarnicAudioProcessorEditor::getAxisPreset (AnalysisModeTable::AxisPreset preset) const
-{
-    switch (preset)
-    {
-        case AnalysisModeTable::AxisPreset::level:       return levelAxisPreset;
-        case AnalysisModeTable::AxisPreset::diff:        return diffAxisPreset;
-        case AnalysisModeTable::AxisPreset::hammerstein: return hammersteinAxisPreset;
-        case AnalysisModeTable::AxisPreset::phase:       break;
-    }
-
-    return phaseAxisPreset;
 }
 
 void VarnicAudioProcessorEditor::refreshControls()

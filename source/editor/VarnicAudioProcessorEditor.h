@@ -158,9 +158,7 @@ private:
     void showLevelMatchingMenu();
     void placePostControls (const EditorLayout&, float zoom);
 
-    void applyModeToSpectrumAnalyzer (const AnalysisModeTable::AnalyzerSettings&);
     void applyModeToHeader (const AnalysisModeTable::Entry&);
-    const Axis& getAxisPreset (AnalysisModeTable::AxisPreset) const;
 
     SandwichParameterForSerialization& settings;
 

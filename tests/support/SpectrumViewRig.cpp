@@ -1,6 +1,8 @@
 #include "SpectrumViewRig.h"
 #include "ComponentSnapshot.h"
 
+#include "editor/SpectrumModeSetup.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,35 +47,13 @@ SpectrumViewRig::~SpectrumViewRig()
 void SpectrumViewRig::applyMode (int mode)
 {
     processor.settings.analysisMode = mode;
-    auto& v = *view;
 
-    // As the editor's mode switch: sync and overlap, window, right axis, presets,
-    // captions, drag flags, then the reset.
-    switch (mode)
-    {
-        case analysisModeFrequencyResponse:
-            v.syncMode = 1; v.overlapRequest = 1; v.windowEnabled = false; v.showRightAxis = true;
-            v.setLeftAxis (diffAxisPreset); v.setRightAxis (phaseAxisPreset);
-            v.leftAxisCaption = "Gain[dB]"; v.rightAxisCaption = "Phase[deg]";
-            v.leftAxisDraggable = true; v.rightAxisDraggable = false;
-            break;
+    // Through the editor's own table, so the pictures show what the window shows.
+    if (const auto* entry = AnalysisModeTable::find (mode); entry != nullptr && entry->analyzer != nullptr)
+        SpectrumModeSetup::apply (*view, *entry->analyzer,
+                                  { levelAxisPreset, diffAxisPreset, hammersteinAxisPreset, phaseAxisPreset });
 
-        case analysisModeHammerstein:
-            v.syncMode = 2; v.overlapRequest = 1; v.windowEnabled = false; v.showRightAxis = false;
-            v.setLeftAxis (hammersteinAxisPreset); v.setRightAxis (phaseAxisPreset);
-            v.leftAxisCaption = "Gain[dB]"; v.rightAxisCaption = "Phase[deg]";
-            v.leftAxisDraggable = true; v.rightAxisDraggable = false;
-            break;
-
-        default:
-            v.syncMode = 0; v.overlapRequest = 2; v.windowEnabled = true; v.showRightAxis = true;
-            v.setLeftAxis (levelAxisPreset); v.setRightAxis (diffAxisPreset);
-            v.leftAxisCaption = "Gain[dB]"; v.rightAxisCaption = "Diff[dB]";
-            v.leftAxisDraggable = true; v.rightAxisDraggable = true;
-            break;
-    }
-
-    v.resetRequest.exchange (true);
+    view->resetRequest.exchange (true);
     waitForReset();
 }
 
