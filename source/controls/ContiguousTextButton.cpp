@@ -1,5 +1,7 @@
 #include "ContiguousTextButton.h"
 
+#include "ShrinkToFitText.h"
+
 ContiguousTextButton::ContiguousTextButton (bool togglesState, int columns, int rows,
                                             const juce::StringArray& cellTexts, float radius)
     : ConitguousButton (togglesState, columns, rows, radius),
@@ -31,7 +33,7 @@ void ContiguousTextButton::drawCell (int state, bool enabled, bool mouseOver, bo
     g.fillPath (cellShape);
 
     fontProbe.setSize ((int) cellBounds.getWidth(), (int) cellBounds.getHeight());
-    g.setFont (lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
     g.setColour (enabled ? juce::Colours::white : offColour.brighter (0.4f));
-    g.drawText (texts[indexOf (col, row)], cellBounds, juce::Justification::centred, true);
+    ShrinkToFitText::draw (g, texts[indexOf (col, row)], cellBounds.toNearestInt(), juce::Justification::centred,
+                           lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
 }

@@ -1,5 +1,7 @@
 #include "ContiguousTextRadioButton.h"
 
+#include "ShrinkToFitText.h"
+
 ContiguousTextRadioButton::ContiguousTextRadioButton (int columns, int rows, const juce::StringArray& cellTexts,
                                                       int selCol, int selRow, float radius, bool deselectable)
     : ContiguousRadioButton (columns, rows, radius, deselectable),
@@ -24,7 +26,7 @@ void ContiguousTextRadioButton::drawCell (int state, bool enabled, bool, bool, i
     g.fillPath (cellShape);
 
     fontProbe.setSize ((int) cellBounds.getWidth(), (int) cellBounds.getHeight());
-    g.setFont (lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
     g.setColour (juce::Colours::white);
-    g.drawText (texts[indexOf (col, row)], cellBounds, juce::Justification::centred, true);
+    ShrinkToFitText::draw (g, texts[indexOf (col, row)], cellBounds.toNearestInt(), juce::Justification::centred,
+                           lf.getTextButtonFont (fontProbe, fontProbe.getHeight()));
 }
