@@ -2,6 +2,7 @@
 
 #include "controls/ColourPalette.h"
 #include "controls/ZoomLookup.h"
+#include "engine/AudioFileLoader.h"
 #include "engine/GroupTables.h"
 #include "engine/VarnicAudioProcessor.h"
 
@@ -218,7 +219,9 @@ void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
         formats.registerBasicFormats();
         const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-        if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->lengthInSamples < 0)
+        // The loader's own limits: a file it would refuse must not be stored as accepted.
+        if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples < 0
+            || ! (reader->sampleRate > 0.0 && reader->sampleRate <= AudioFileLoader::maxFileSampleRate))
         {
             refuse (unreadableFileMessage);
             return;
@@ -227,7 +230,7 @@ void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
         seconds = (double) reader->lengthInSamples / reader->sampleRate;
     }
 
-    if (! (seconds <= maxFileSeconds))
+    if (! (seconds <= AudioFileLoader::maxLengthSeconds))
     {
         refuse (fileTooLongMessage);
         return;

@@ -49,8 +49,6 @@ public:
         one "Close" button; tests replace it. */
     std::function<void (const juce::String& message)> showRefusal;
 
-    static constexpr double maxFileSeconds = 10.0;
-
     static const char* const fileTooLongMessage;
     static const char* const pathTooLongMessage;
     static const char* const unreadableFileMessage;

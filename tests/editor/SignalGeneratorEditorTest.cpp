@@ -302,6 +302,9 @@ TEST_F (GeneratorEditorFixture, RefusedFilesLeaveThePreviousFileWithAMessage)
         { "10.01 s",         writeSeconds ("too long.wav", 441441),                            SignalGeneratorParamComp::fileTooLongMessage },
         { "not audio",       AudioFileFixtures::writeBytes ("junk.wav", junk),                 SignalGeneratorParamComp::unreadableFileMessage },
         { "missing",         AudioFileFixtures::getFolder().getChildFile ("nowhere.wav"),      SignalGeneratorParamComp::unreadableFileMessage },
+        // The generator's loader would refuse it and the port would stay silent.
+        { "rate above 768 kHz", AudioFileFixtures::write ("too fast.wav", 1000000.0, 1, 1000, 16, [] (int, int) { return 0.25f; }),
+                                                                                               SignalGeneratorParamComp::unreadableFileMessage },
         { "path too long",   longPath,                                                         SignalGeneratorParamComp::pathTooLongMessage },
     };
 
