@@ -164,6 +164,9 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A loaded state waits for the audio thread whether or not the host bypasses us.
+    takeLoadedSharedParameters();
+
     if (isNonRealtime())
         return;
 

@@ -275,9 +275,12 @@ TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayLandsWithTheNextBlockOrTheSto
     saved.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency = 550.0;
     const auto document = SettingsFixtures::documentOf (saved);
 
-    for (const bool nextBlockComes : { true, false })
+    // A host that bypasses the instance calls the bypassed block instead.
+    enum class Next { block, bypassedBlock, stop };
+
+    for (const auto next : { Next::block, Next::bypassedBlock, Next::stop })
     {
-        SCOPED_TRACE (nextBlockComes ? "a block follows" : "processing stops");
+        SCOPED_TRACE ((int) next);
         VarnicAudioProcessor p;
         ProcessorPair::setLayout (p, 2, 48000.0, 256);
         load (p, document);
@@ -288,16 +291,15 @@ TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayLandsWithTheNextBlockOrTheSto
         EXPECT_EQ (p.settings.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency, 550.0);
         EXPECT_EQ (setZero.generatorParameters[0].frequency, 1000.0);
 
-        if (nextBlockComes)
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        block.clear();
+
+        switch (next)
         {
-            juce::AudioBuffer<float> block (2, 256);
-            juce::MidiBuffer midi;
-            block.clear();
-            p.processBlock (block, midi);
-        }
-        else
-        {
-            p.releaseResources();
+            case Next::block:          p.processBlock (block, midi); break;
+            case Next::bypassedBlock:  p.processBlockBypassed (block, midi); break;
+            case Next::stop:           p.releaseResources(); break;
         }
 
         EXPECT_EQ (setZero.generatorParameters[0].frequency, 440.0);
