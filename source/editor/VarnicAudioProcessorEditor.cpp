@@ -311,8 +311,7 @@ std::function<void (bool)> VarnicAudioProcessorEditor::hoverHelp (const juce::St
 
 void VarnicAudioProcessorEditor::postToGroup (juce::int32 commandWord)
 {
-    if (const int group = settings.group; juce::isPositiveAndBelow (group, numGroups))
-        GroupTables::getInstance().postCommand (group, commandWord);
+    GroupTables::getInstance().postCommand (settings.group, commandWord);
 }
 
 void VarnicAudioProcessorEditor::showLevelMatchingMenu()

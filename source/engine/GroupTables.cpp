@@ -8,6 +8,10 @@ GroupTables& GroupTables::getInstance()
 
 void GroupTables::postCommand (int group, juce::int32 word) noexcept
 {
+    // The group comes from stored settings: a foreign one posts nothing.
+    if (! juce::isPositiveAndBelow (group, numGroups))
+        return;
+
     auto& entry = groupCommandWords[group];
     auto pending = entry.load (std::memory_order_relaxed);
 

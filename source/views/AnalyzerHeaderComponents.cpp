@@ -149,10 +149,7 @@ HammersteinParameter* AnalyzerHeaderComponents::hammersteinParameters() const
 
 void AnalyzerHeaderComponents::postRestart()
 {
-    const int group = processor.settings.group;
-
-    if (juce::isPositiveAndBelow (group, numGroups))
-        GroupTables::getInstance().postCommand (group, GroupCommand::restartGenerators);
+    GroupTables::getInstance().postCommand (processor.settings.group, GroupCommand::restartGenerators);
 }
 
 void AnalyzerHeaderComponents::setHoverHelp (MouseEnterExitCallback& control, const juce::String& text)

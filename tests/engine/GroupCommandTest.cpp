@@ -44,3 +44,17 @@ TEST (GroupCommand, ThePreAdoptsThePublishedRecordAndTheInputSwitch)
     pair.runBlock (pair.silence());
     EXPECT_FALSE (setZero.inputSwitchToSG);
 }
+
+TEST (GroupCommand, AGroupFromAForeignStatePostsNothing)
+{
+    auto& tables = GroupTables::getInstance();
+
+    for (int group = 0; group < numGroups; ++group)
+        tables.takeCommand (group);
+
+    for (const int group : { -1, numGroups, 1000 })
+        tables.postCommand (group, GroupCommand::restartGenerators);
+
+    for (int group = 0; group < numGroups; ++group)
+        EXPECT_EQ (tables.takeCommand (group), 0) << group;
+}
