@@ -1,6 +1,7 @@
 #include "SignalGeneratorParamComp.h"
 
 #include "controls/ColourPalette.h"
+#include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/GroupTables.h"
@@ -147,7 +148,7 @@ void SignalGeneratorParamComp::loadFromParameters()
 
     typeCombo.setSelectedId (record.sgType, juce::dontSendNotification);
     showValue (frequencySlider, record.frequency);
-    showValue (levelSlider, record.level > 0.0 ? 20.0 * std::log10 (record.level) : -100.0);
+    showValue (levelSlider, GainDecibels::fromGain ((float) record.level));
     showValue (intervalSlider, record.repeatIntervalSec * 1000.0);
 
     // A stored file that is gone keeps its path in the record.

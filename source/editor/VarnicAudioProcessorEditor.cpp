@@ -3,7 +3,7 @@
 #include "AnalysisModeSwitch.h"
 #include "AnalysisModeTable.h"
 #include "ConnectionBadgeStyle.h"
-#include "GainDecibels.h"
+#include "controls/GainDecibels.h"
 #include "LatencyEntry.h"
 #include "LatencyMismatchMark.h"
 #include "LevelMatchingMenu.h"

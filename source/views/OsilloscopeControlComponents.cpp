@@ -2,6 +2,7 @@
 
 #include "Osilloscope.h"
 #include "controls/ColourPalette.h"
+#include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
 #include "editor/SpotHelpViewIF.h"
 #include "engine/VarnicAudioProcessor.h"
@@ -45,16 +46,6 @@ namespace
     {
         auto& slider = *knob.getSlider();
         slider.setValue (std::isnan (value) ? slider.getDoubleClickReturnValue() : value, juce::dontSendNotification);
-    }
-
-    double decibelsOf (float gain)
-    {
-        return (double) (20.0f * std::log10 (gain));
-    }
-
-    float gainOf (double decibels)
-    {
-        return (float) std::pow (10.0, decibels / 20.0);
     }
 
     /** The samples that one press of a position arrow moves the picture by. */
@@ -173,10 +164,10 @@ void OsilloscopeControlComponents::setUpHandlers()
     offsetKnob2.getSlider()->onValueChange = [this] { currentModeParameters().scopeYoffset2 = (float) offsetKnob2.getSlider()->getValue(); };
     offsetKnob2.onMouseEnterExit = helpFor ("Vertical position of the bypassed signal display.");
 
-    gainKnob1.getSlider()->onValueChange = [this] { currentModeParameters().scopeYexg1 = gainOf (gainKnob1.getSlider()->getValue()); };
+    gainKnob1.getSlider()->onValueChange = [this] { currentModeParameters().scopeYexg1 = GainDecibels::toGain (gainKnob1.getSlider()->getValue()); };
     gainKnob1.onMouseEnterExit = helpFor ("Vertical scale of the processed signal display.");
 
-    gainKnob2.getSlider()->onValueChange = [this] { currentModeParameters().scopeYexg2 = gainOf (gainKnob2.getSlider()->getValue()); };
+    gainKnob2.getSlider()->onValueChange = [this] { currentModeParameters().scopeYexg2 = GainDecibels::toGain (gainKnob2.getSlider()->getValue()); };
     gainKnob2.onMouseEnterExit = helpFor ("Vertical scale of the bypassed signal display.");
 
     triggerCombo.onChange = [this]
@@ -198,7 +189,7 @@ void OsilloscopeControlComponents::setUpHandlers()
     thresholdKnob.onMouseEnterExit = helpFor ("Set the trigger threshold level for edge trigger mode(upward and downward). "
                                               "Trigger is applied for the bypassed signal.");
 
-    ioScaleKnob.getSlider()->onValueChange = [this] { currentModeParameters().ioViewScale = gainOf (ioScaleKnob.getSlider()->getValue()); };
+    ioScaleKnob.getSlider()->onValueChange = [this] { currentModeParameters().ioViewScale = GainDecibels::toGain (ioScaleKnob.getSlider()->getValue()); };
     ioScaleKnob.onMouseEnterExit = helpFor ("Scaling factor for the I-O view.");
 
     displayModeSelector.onCellStateChange = [this] (int state, int, int row)
@@ -247,11 +238,11 @@ void OsilloscopeControlComponents::refreshFromParameters()
     showValue (rangeKnob, m.scopeShowRangeSec * 1000.0);
     triggerCombo.setSelectedId (m.scopeTriggerMode, juce::dontSendNotification);
     showValue (thresholdKnob, m.scopeEdgeTriggerThreshold);
-    showValue (gainKnob1, decibelsOf (m.scopeYexg1));
-    showValue (gainKnob2, decibelsOf (m.scopeYexg2));
+    showValue (gainKnob1, GainDecibels::fromGain (m.scopeYexg1));
+    showValue (gainKnob2, GainDecibels::fromGain (m.scopeYexg2));
     showValue (offsetKnob1, m.scopeYoffset1);
     showValue (offsetKnob2, m.scopeYoffset2);
-    showValue (ioScaleKnob, decibelsOf (m.ioViewScale));
+    showValue (ioScaleKnob, GainDecibels::fromGain (m.ioViewScale));
 
     displayModeSelector.selectCell (0, m.scopeLongTermMode ? 1 : 0);
 

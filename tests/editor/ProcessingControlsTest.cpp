@@ -1,4 +1,4 @@
-#include "editor/GainDecibels.h"
+#include "controls/GainDecibels.h"
 #include "support/EditorRig.h"
 #include "support/MessageLoop.h"
 #include "support/SyntheticMouse.h"

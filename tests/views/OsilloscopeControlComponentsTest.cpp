@@ -311,6 +311,15 @@ TEST (OsilloscopeControlComponents, RefreshShowsTheRecordClampedAndKeepsItUntilA
     p.panel.refreshFromParameters();
     EXPECT_EQ (text (p.panel.rangeKnob), "100.00ms");
     EXPECT_TRUE (std::isnan (m.scopeShowRangeSec.get()));
+
+    // A silent or negative stored gain shows the knob's lowest value, not its 0 dB default.
+    for (const float silent : { 0.0f, -1.0f })
+    {
+        m.scopeYexg2 = silent;
+        p.panel.refreshFromParameters();
+        EXPECT_EQ (p.panel.gainKnob2.getSlider()->getValue(), p.panel.gainKnob2.getSlider()->getMinimum()) << silent;
+        EXPECT_EQ (m.scopeYexg2.get(), silent);
+    }
 }
 
 TEST (OsilloscopeControlComponents, SixFramesLaidOutByZoom)
