@@ -466,8 +466,6 @@ void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
     const auto x = [&] (float v) { return axes.x.valueToPixel (v) * s; };
     const auto y1 = [&] (float v) { return axes.y1.valueToPixel (v) * s; };
 
-    const std::lock_guard lock (engine.sweepLock);
-
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
 
     for (int i = -4; i <= 4; ++i)
@@ -498,6 +496,8 @@ void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
     const auto reach = plot.toFloat().expanded (2.0f);
     g.setColour (juce::Colours::white);
 
+    // Held for the ring only: the worker waits on this lock at a sweep end.
+    const std::lock_guard lock (engine.sweepLock);
     const auto oldest = engine.getIoRingIndex();
 
     for (int k = 0; k < OsilloscopeEngine::ioRingLength; ++k)
