@@ -42,6 +42,11 @@ void AudioFileLoader::requestFile (const char* utf8Path) noexcept
     trySendRequest();
 }
 
+bool AudioFileLoader::isWanted (const char* utf8Path) const noexcept
+{
+    return strncmp (wanted.path, utf8Path, sizeof (wanted.path)) == 0;
+}
+
 void AudioFileLoader::trySendRequest() noexcept
 {
     // A request the loader has not yet taken waits here, and goes with a later block.

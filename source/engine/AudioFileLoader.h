@@ -50,6 +50,9 @@ public:
         Nothing is playable until it arrives. */
     void requestFile (const char* utf8Path) noexcept;
 
+    /** Audio thread: this path is the one asked for last. */
+    bool isWanted (const char* utf8Path) const noexcept;
+
     /** Audio thread: takes what the loader delivered and returns the file to play, or
         null while the file is loading, was refused, or none was asked for. */
     const LoadedFile* getFileToPlay() noexcept;

@@ -38,7 +38,10 @@ void SignalGenerator::reconfigure (const SignalGeneratorParameter& incoming) noe
 {
     const auto oldType = parameter->sgType;
 
-    if (incoming.sgType == signalTypeFile && ! sameFileName (incoming.filename, parameter->filename))
+    // A restored record may name a file it never asked the loader for (stored under
+    // another type): turning to File asks for it then.
+    if (incoming.sgType == signalTypeFile
+        && (! sameFileName (incoming.filename, parameter->filename) || ! fileLoader.isWanted (incoming.filename)))
         setSignalType (signalTypeFile, incoming.filename);
 
     if (incoming.sgType != oldType)

@@ -312,3 +312,16 @@ TEST (SignalGeneratorFile, KeepsItsFileAcrossTypeChangesAndReloadsItForANewRate)
     EXPECT_EQ (out.getMagnitude (0, 4000, 12000), 0.0f);
     EXPECT_TRUE (log.getLines().isEmpty());
 }
+
+TEST (SignalGeneratorFile, TurningToTheFileARestoredRecordNamesPlaysIt)
+{
+    const auto file = AudioFileFixtures::write ("remembered.wav", 44100.0, 1, 4410, 16, [] (int, int) { return 0.5f; });
+
+    // A restored record: another type, with the file it played in an earlier session.
+    FilePort port (44100.0);
+    port.record.sgType = signalTypeSine;
+    port.record.setFilename (file.getFullPathName());
+
+    port.choose (file.getFullPathName(), 1.0, 1.0);
+    EXPECT_TRUE (port.waitForSound());
+}
