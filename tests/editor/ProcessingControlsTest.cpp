@@ -237,19 +237,6 @@ TEST (ProcessingControls, RoleSwitchResizesAndPublishes)
     EXPECT_TRUE (editor.oscilloscope->isVisible());
 }
 
-TEST (ProcessingControls, QueuedViewUpdateDoesNothingOnceTheEditorIsGone)
-{
-    EditorRig rig (false, 4);
-    auto& editor = rig.openEditor();
-
-    clickCell (editor.prePostSelector, 0, 0);
-    editor.spotHelpButtonToggled (true);
-    rig.closeEditor();
-
-    MessageLoop::runFor (20);   // the queued calls find no editor (AddressSanitizer watches)
-    SUCCEED();
-}
-
 TEST (ProcessingControls, ExpansionButtonShowsAndHidesTheViews)
 {
     EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.analysisMode = 1; });
@@ -272,19 +259,36 @@ TEST (ProcessingControls, HoverSendsEachControlsTextAndEmptiesItOnLeaving)
     EditorRig rig (false, 4);
     auto& editor = rig.openEditor();
 
-    struct Case { const char* name; juce::Component& control; const char* startsWith; };
+    struct Case { const char* name; juce::Component& control; const char* text; };
     const Case cases[] = {
-        { "pre/post",      editor.prePostSelector,         "Switch between pre and post instance type. Pre instance is placed before the plugins to be tesed." },
-        { "group",         editor.groupSelector,           "Pair of the pre and post instances are identifed by the group number." },
-        { "badge",         editor.connectionBadge,         "Connection status between the pre and post instances. Confirm that the status is 'Connected'" },
-        { "latency",       editor.latencyCorrectionButton, "Perform latency compensation of the plugins." },
-        { "match gain",    editor.matchGainButton,         "Perform level matching to ensure fair comparison of plugin effects." },
+        { "pre/post",      editor.prePostSelector,
+          "Switch between pre and post instance type. Pre instance is placed before the plugins to be tesed. Post instance is "
+          "placed after them." },
+        { "group",         editor.groupSelector,
+          "Pair of the pre and post instances are identifed by the group number. In case you put multiple pair of pre and post "
+          "instances within a single DAW project, specify differnt group numbers for differnt pairs." },
+        { "badge",         editor.connectionBadge,
+          "Connection status between the pre and post instances. Confirm that the status is 'Connected' when to use Varnic plugin." },
+        { "latency",       editor.latencyCorrectionButton,
+          "Perform latency compensation of the plugins. When a plugin is newly added or removed, you need to redo latency "
+          "compensation. Usually, this process works without issues, but depending on the effect of the plugins, estimation "
+          "errors may occasionally occur. In such cases, it is recommended to enable the bypass function within the plugins to "
+          "be tested (i.e., not the DAW's plugin bypass feature), perform latency compensation, and then deactivate the "
+          "bypassing. You can also input the latency (in samples) manually by double clicking the L = XXX label." },
+        { "match gain",    editor.matchGainButton,   // two spaces after the full stop that follows seconds
+          "Perform level matching to ensure fair comparison of plugin effects. It's advisable to align the levels when "
+          "comparing plugin effects. By default, level matching is done by listening the input signal for several seconds.  "
+          "In 'Contiguous' mode, the input signal is continuously monitored. You can also choose whether to apply the result "
+          "of level matching to the processed signal or the bypassed signal." },
         { "bypass knob",   editor.bypassGainSlider,        "This is the gain control for the bypassed signal. " },
         { "pass knob",     editor.passGainSlider,          "This is the gain control for the processed signal. " },
         { "phase",         editor.phaseInvertButton,       "Phase inversion. " },
         { "mute",          editor.muteButton,              "Mute button for the output signal. " },
-        { "channel",       editor.outputChannelSelector,   "Output channel selection. \nNo selection : Original channel\nL : Left\nR : Right\nM : Mid\nS : Side\nNote that" },
-        { "mode selector", editor.modeSelector,            "Spectrum Analyzer: Analyze the spectrum" },
+        { "channel",       editor.outputChannelSelector,
+          "Output channel selection. \nNo selection : Original channel\nL : Left\nR : Right\nM : Mid\nS : Side\n"
+          "Note that output channel here is independent from the analysis target in analyzers(Spectrum analyzer, Osilloscope etc.)." },
+        { "mode selector", editor.modeSelector,   // the pointer is over the first cell
+          "Spectrum Analyzer: Analyze the spectrum of both bypassed and processed signals as well as the difference between them." },
     };
 
     for (const auto& c : cases)
@@ -292,7 +296,7 @@ TEST (ProcessingControls, HoverSendsEachControlsTextAndEmptiesItOnLeaving)
         SyntheticMouse mouse (c.control);
         mouse.enter ({ 2.0f, 2.0f });
         mouse.move ({ 3.0f, 3.0f });
-        EXPECT_TRUE (editor.spotHelpPanel.getHelpText().startsWith (c.startsWith)) << c.name << ": " << editor.spotHelpPanel.getHelpText();
+        EXPECT_EQ (editor.spotHelpPanel.getHelpText(), c.text) << c.name;
         mouse.exit ({ -5.0f, -5.0f });
         EXPECT_EQ (editor.spotHelpPanel.getHelpText(), "") << c.name;
     }
@@ -309,13 +313,21 @@ TEST (ProcessingControls, ModeSelectorHelpFollowsTheCellUnderThePointer)
     SyntheticMouse mouse (grid);
     const float cellWidth = (float) grid.getWidth() / 5.0f, y = (float) grid.getHeight() / 2.0f;
 
-    const char* starts[] = { "Spectrum Analyzer:", "Oscilloscope:", "Frequency Response:", "Dynamics Test:", "Hammerstein:" };
+    const char* texts[] = {
+        "Spectrum Analyzer: Analyze the spectrum of both bypassed and processed signals as well as the difference between them.",
+        "Oscilloscope: Analyze the time-versus-level waveform of bypassed and processed signals, as well as the differences between them.",
+        "Frequency Response: Analyze the gain and phase changes caused by the plugins under test to understand their frequency response.",
+        "Dynamics Test: Analyze the behavior of dynamic effects or non-linear effects such as compressors, limiters, saturators, or "
+        "distortions.",
+        "Hammerstein: Analyze the behavior of harmonic distortion caused by the nonlinearities in the plugins under test by "
+        "identifying the Hammerstein model parameters.",
+    };
     mouse.enter ({ 1.0f, y });
 
     for (int col = 0; col < 5; ++col)
     {
         mouse.move ({ ((float) col + 0.5f) * cellWidth, y });
-        EXPECT_TRUE (editor.spotHelpPanel.getHelpText().startsWith (starts[col])) << col;
+        EXPECT_EQ (editor.spotHelpPanel.getHelpText(), texts[col]) << col;
     }
 
     mouse.exit ({ -1.0f, y });

@@ -221,12 +221,19 @@ TEST (SignalFlowDiagram, PreInstanceIgnoresTheMouse)
 
 TEST (SignalFlowDiagram, HoverTextsFollowTheSpotAndTheOutputMode)
 {
-    struct Case { int outMixMode; SignalFlowDiagram::Hotspot spot; const char* startOfText; };
+    struct Case { int outMixMode; SignalFlowDiagram::Hotspot spot; const char* text; };
     const Case cases[] =
     {
-        { 1, SignalFlowDiagram::Hotspot::outputSwitch,    "Output switch : select bypassed or processed signal for output." },
-        { 2, SignalFlowDiagram::Hotspot::outputSwitch,    "Output is the mix of the bypassed and processed signals." },
-        { 3, SignalFlowDiagram::Hotspot::outputSwitch,    "Output is the difference between the bypassed and processed signals." },
+        { 1, SignalFlowDiagram::Hotspot::outputSwitch,
+          "Output switch : select bypassed or processed signal for output. You can use this switch to compare the bypassed and "
+          "processed signals. It is good to compare with level matched state. You can choose other output switching : select or "
+          "mix from context menu." },
+        { 2, SignalFlowDiagram::Hotspot::outputSwitch,
+          "Output is the mix of the bypassed and processed signals. You can choose other output switching : select or difference "
+          "from context menu." },
+        { 3, SignalFlowDiagram::Hotspot::outputSwitch,
+          "Output is the difference between the bypassed and processed signals. You can choose other output switching : select "
+          "or mix from context menu." },
         { 7, SignalFlowDiagram::Hotspot::outputSwitch,    nullptr },
         { 1, SignalFlowDiagram::Hotspot::inputSwitch,     "Input Switch : Switch between input data and signal generator." },
         { 1, SignalFlowDiagram::Hotspot::generatorSymbol, "Edit signal generator." },
@@ -234,7 +241,7 @@ TEST (SignalFlowDiagram, HoverTextsFollowTheSpotAndTheOutputMode)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.startOfText != nullptr ? c.startOfText : "no text");
+        SCOPED_TRACE (c.text != nullptr ? c.text : "no text");
         PostSettings settings;
         settings.outMixMode = c.outMixMode;
         DiagramHost host (settings, 100);
@@ -247,14 +254,13 @@ TEST (SignalFlowDiagram, HoverTextsFollowTheSpotAndTheOutputMode)
         host.help.setVisible (true);
         mouse.move (centreOf (c.spot, 1.0f));
 
-        if (c.startOfText == nullptr)
+        if (c.text == nullptr)
         {
             EXPECT_TRUE (host.help.texts.isEmpty());
             continue;
         }
 
-        ASSERT_EQ (host.help.texts.size(), 1);
-        EXPECT_TRUE (host.help.texts[0].startsWith (c.startOfText)) << host.help.texts[0];
+        EXPECT_EQ (host.help.texts, juce::StringArray (c.text));
 
         // Leaving the spot keeps the text; the cursor goes back to normal.
         mouse.move ({ 5.0f, 5.0f });
