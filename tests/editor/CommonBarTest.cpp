@@ -189,16 +189,25 @@ TEST (CommonBar, ZoomMenuAnsweringAfterTheBarIsGoneDoesNothing)
     if (! DesktopWindows::allow())
         GTEST_SKIP() << "needs an X display";
 
-    auto f = std::make_unique<BarFixture> (100);
-    f->layOut (900, 24);
-    f->window.addToDesktop (0);
-    f->bar.showZoomMenu();
-    MessageLoop::runFor (20);
+    // The model outlives the bar here, so a late answer that got through would show on it.
+    CommonBarModelComponent window (100);
+    RecordingListener listener;
+    auto bar = std::make_unique<CommonBar> (&window, &listener, "Varnic", "1.2.1", 0x61);
+    window.addAndMakeVisible (*bar);
+    window.setSize (900, 24);
+    bar->setBounds (0, 0, 900, 24);
+    window.addToDesktop (0);
+    bar->showZoomMenu();
 
-    f.reset();
-    juce::PopupMenu::dismissAllActiveMenus();
-    MessageLoop::runFor (50);   // the menu's answer arrives for a bar that no longer exists
-    SUCCEED();
+    // "150%" picked: the menu's answer is on its way when the bar goes.
+    juce::Component::SafePointer<juce::Component> menu (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (menu, nullptr);
+    menu->exitModalState (150);
+    bar.reset();
+
+    // The menu window goes in the same dispatch that hands its answer to the bar's callback.
+    ASSERT_TRUE (MessageLoop::runUntil ([&menu] { return menu == nullptr; }));
+    EXPECT_EQ (window.getScalePercent(), 100);
 }
 
 TEST (CommonBar, ButtonsReportToTheListenerAndTheModel)
