@@ -190,6 +190,38 @@ namespace
         }
     }
 
+    // The name a curve's legend row shows; in the Hammerstein mode the level rows are
+    // numbered by the row they take.
+    juce::String curveName (SpectrumCurveBuilder::Curve curve, int analysisMode, bool showAsHHFR, int legendRow)
+    {
+        const auto frequencyResponse = analysisMode == analysisModeFrequencyResponse;
+
+        switch (curve)
+        {
+            case SpectrumCurveBuilder::levelA:
+            case SpectrumCurveBuilder::levelB:
+                if (analysisMode == analysisModeHammerstein)
+                    return juce::String (showAsHHFR ? "HHFR(" : "G(") + juce::String (legendRow + 1) + ")";
+
+                return curve == SpectrumCurveBuilder::levelA ? "Processed" : "Bypassed";
+
+            case SpectrumCurveBuilder::phaseA:           return "Processed phase";
+            case SpectrumCurveBuilder::phaseB:           return "Bypassed phase";
+            case SpectrumCurveBuilder::difference:       return frequencyResponse ? "Gain" : "Diff";
+            case SpectrumCurveBuilder::phaseDifference:  return frequencyResponse ? "Phase" : "Phase diff";
+            case SpectrumCurveBuilder::numCurves:        break;
+        }
+
+        return {};
+    }
+
+    // The value an axis handle shows: the end of the range it moves.
+    juce::String handleText (int code, const AxisSet& axes)
+    {
+        const auto& axis = code >= 10 ? axes.y2 : axes.y1;
+        return integerText (code % 10 == 1 ? axis.valueStart : axis.valueEnd);
+    }
+
     void drawReferenceCurve (juce::Graphics& g, const SpectrumPaintState& st, int row)
     {
         std::array<HammersteinIdentifier::Complex, HammersteinIdentifier::referenceModelPoints> response;
@@ -380,35 +412,6 @@ juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st
     return { toInt (left * s), toInt (top * s), std::max (0, toInt ((right - left) * s)), std::max (0, toInt ((bottom - top) * s)) };
 }
 
-juce::String SpectrumPlotPainter::legendText (SpectrumCurveBuilder::Curve curve, int analysisMode, bool showAsHHFR, int legendRow)
-{
-    const auto frequencyResponse = analysisMode == analysisModeFrequencyResponse;
-
-    switch (curve)
-    {
-        case SpectrumCurveBuilder::levelA:
-        case SpectrumCurveBuilder::levelB:
-            if (analysisMode == analysisModeHammerstein)
-                return juce::String (showAsHHFR ? "HHFR(" : "G(") + juce::String (legendRow + 1) + ")";
-
-            return curve == SpectrumCurveBuilder::levelA ? "Processed" : "Bypassed";
-
-        case SpectrumCurveBuilder::phaseA:           return "Processed phase";
-        case SpectrumCurveBuilder::phaseB:           return "Bypassed phase";
-        case SpectrumCurveBuilder::difference:       return frequencyResponse ? "Gain" : "Diff";
-        case SpectrumCurveBuilder::phaseDifference:  return frequencyResponse ? "Phase" : "Phase diff";
-        case SpectrumCurveBuilder::numCurves:        break;
-    }
-
-    return {};
-}
-
-juce::String SpectrumPlotPainter::handleText (int code, const AxisSet& axes)
-{
-    const auto& axis = code >= 10 ? axes.y2 : axes.y1;
-    return integerText (code % 10 == 1 ? axis.valueStart : axis.valueEnd);
-}
-
 void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintState& st, const FreqResponseSeries& series,
                                       const SpectrumCurveBuilder::Options& o, float hue, float alphaFactor, int& legendRow)
 {
@@ -422,7 +425,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     const auto diffColour = juce::Colour (differenceColour).withRotatedHue (hue);
     const auto phaseDiffColour = juce::Colour (phaseDifferenceColour).withRotatedHue (hue);
     const auto hammerstein = st.analysisMode == analysisModeHammerstein;
-    const auto text = [&] (SpectrumCurveBuilder::Curve curve) { return legendText (curve, st.analysisMode, st.showAsHHFR, legendRow); };
+    const auto text = [&] (SpectrumCurveBuilder::Curve curve) { return curveName (curve, st.analysisMode, st.showAsHHFR, legendRow); };
 
     g.setFont (labelFont (st.zs()));
 
@@ -450,7 +453,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
         {
             if (hammerstein)
             {
-                // Harmonics overlap too much to be filled: each is an outline.
+                // Harmonics are outlines, with no area under them.
                 lineLegend (g, st, legendRow, text (signal.levelCurve), signal.fill);
                 g.setColour (signal.outline);
                 g.strokePath (*signal.level, juce::PathStrokeType (thickness));

@@ -34,13 +34,6 @@ struct SpectrumPlotPainter
     static void drawSeries (juce::Graphics&, const SpectrumPaintState&, const FreqResponseSeries&,
                             const SpectrumCurveBuilder::Options&, float hueOffset, float alphaFactor, int& legendRow);
 
-    /** The legend text of a curve in a mode; in the Hammerstein mode the level rows are
-        numbered by the row they take. */
-    static juce::String legendText (SpectrumCurveBuilder::Curve, int analysisMode, bool showAsHHFR, int legendRow);
-
-    /** The value shown in an axis handle: the end of the axis the handle moves. */
-    static juce::String handleText (int handleCode, const AxisSet&);
-
     /** The cursor readout's text: frequency, note and cents, and the axes' values. */
     static juce::String cursorReadoutText (float frequency, float leftValue, float rightValue, bool withRightValue);
 

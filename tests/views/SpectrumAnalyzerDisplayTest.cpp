@@ -62,6 +62,31 @@ namespace
 
     constexpr juce::uint32 yellow = 0xffffff00, accent = 0xff00aeef, lightYellow = 0xffffff48, steelBlue = 0xff4d87a3;
 
+    // The smallest rectangle holding every pixel that differs between two images of one size.
+    juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly), second (b, juce::Image::BitmapData::readOnly);
+        juce::Rectangle<int> area;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) == 0)
+                continue;
+
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+        }
+
+        return area;
+    }
+
+    // The texts one frame draws, recorded glyph by glyph at zoom 100 and scale 1.
+    DrawnTextRecorder textsOf (SpectrumViewRig& rig)
+    {
+        return DrawnTextRecorder (rig.width, rig.height, [&] (juce::Graphics& g) { rig.view->paintAtScale (g, 1.0f); });
+    }
+
     struct Scaling { int zoomPercent; float renderScale; };
     const Scaling scalings[] = { { 100, 1.0f }, { 100, 2.0f }, { 200, 1.0f }, { 200, 2.0f } };
 }
@@ -560,6 +585,12 @@ TEST (SpectrumAnalyzerDisplay, PeakMarkersPointAtTheLoudestBins)
 
         EXPECT_TRUE (triangleAt (46, 1.0f));
         EXPECT_EQ (triangleAt (12, 0.1f), markers == 2);
+
+        // Each marker names its bin's frequency and level: 46 x 44100 / 1024 = 1981.05 Hz
+        // at -19.35 + 4.5 log2 (1.98105) = -14.91 dB, and 516.80 Hz at -43.64 dB.
+        const auto texts = textsOf (rig);
+        EXPECT_TRUE (texts.drewWhole ("1981.1 Hz") && texts.drewWhole ("-14.9 dB"));
+        EXPECT_EQ (texts.drewWhole ("516.8 Hz") && texts.drewWhole ("-43.6 dB"), markers == 2);
     }
 }
 
@@ -799,35 +830,6 @@ TEST (SpectrumAnalyzerDisplay, GuardComparesLengthsInPhysicalPixels)
     }
 }
 
-//==============================================================================
-namespace
-{
-    // The smallest rectangle holding every pixel that differs between two images of one size.
-    juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly), second (b, juce::Image::BitmapData::readOnly);
-        juce::Rectangle<int> area;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-        {
-            if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) == 0)
-                continue;
-
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
-                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
-        }
-
-        return area;
-    }
-
-    // The texts one frame draws, recorded glyph by glyph at zoom 100 and scale 1.
-    DrawnTextRecorder textsOf (SpectrumViewRig& rig)
-    {
-        return DrawnTextRecorder (rig.width, rig.height, [&] (juce::Graphics& g) { rig.view->paintAtScale (g, 1.0f); });
-    }
-}
-
 TEST (SpectrumAnalyzerDisplay, LegendsNameTheCurvesOfEachMode)
 {
     // Captions blanked, so that only legends can hold these words.
@@ -861,6 +863,7 @@ TEST (SpectrumAnalyzerDisplay, LegendsNameTheCurvesOfEachMode)
         c.setUp (rig.processor.settings);
         rig.view->leftAxisCaption = juce::String();
         rig.view->rightAxisCaption = juce::String();
+        rig.renderForReview (juce::String ("legends-") + c.name);
         const auto texts = textsOf (rig);
 
         for (const auto* text : c.drawn)
