@@ -4,16 +4,7 @@
 
 void ParamController::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    g.fillAll (label.findColour (juce::Label::backgroundColourId));
-
-    if (label.isBeingEdited())
-        return;
-
-    const auto font = getLabelFont (label);
-    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
-    ShrinkToFitText::draw (g, label.getText(), textArea, label.getJustificationType(), font);
+    ShrinkToFitText::drawLabel (g, label, getLabelFont (label));
 }
 
 void ParamController::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

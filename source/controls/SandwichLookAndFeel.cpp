@@ -1,6 +1,7 @@
 #include "SandwichLookAndFeel.h"
 
 #include "ColourPalette.h"
+#include "ShrinkToFitText.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -48,15 +49,32 @@ void SandwichLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
                  shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
     g.setColour (button.findColour (juce::ToggleButton::textColourId));
-    g.setFont (fontSize);
 
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
-    g.drawFittedText (button.getButtonText(),
-                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10)
-                                             .withTrimmedRight (2),
-                      juce::Justification::centredLeft, 10);
+    ShrinkToFitText::draw (g, button.getButtonText(),
+                           button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10)
+                                                  .withTrimmedRight (2),
+                           juce::Justification::centredLeft, juce::Font (fontSize));
+}
+
+void SandwichLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    // JUCE's indents, with the text on one line.
+    const auto font = getTextButtonFont (button, button.getHeight());
+    const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+    const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                            : juce::TextButton::textColourOffId)
+                       .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    ShrinkToFitText::draw (g, button.getButtonText(),
+                           { leftIndent, yIndent, button.getWidth() - leftIndent - rightIndent, button.getHeight() - 2 * yIndent },
+                           juce::Justification::centred, font);
 }
 
 void SandwichLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
@@ -102,6 +120,14 @@ void SandwichLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
 juce::Font SandwichLookAndFeel::getLabelFont (juce::Label& label)
 {
     return { juce::jmin (0.8f * (float) label.getHeight(), 16.0f * scaleFactor) };
+}
+
+void SandwichLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    ShrinkToFitText::drawLabel (g, label, getLabelFont (label));
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    g.drawRect (label.getLocalBounds());
 }
 
 void SandwichLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The program's look-and-feel, installed by the editor on itself so that every control
-    in the window inherits it: the program's colours, fonts capped by the zoom, and its
-    own toggle buttons, combo boxes and rotary sliders.
+    in the window inherits it: the program's colours, fonts capped by the zoom, texts
+    that shrink to fit instead of being cut, and its own toggle buttons, combo boxes and
+    rotary sliders.
 */
 class SandwichLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -21,6 +22,12 @@ public:
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     juce::Font getLabelFont (juce::Label&) override;
+
+    // Texts of labels (also those of the combo boxes) and buttons are shown whole at
+    // every zoom: squeezed, then made smaller, never cut.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;

@@ -20,3 +20,16 @@ void ShrinkToFitText::draw (juce::Graphics& g, const juce::String& text, juce::R
     g.setFont (fontFor (text, area.getWidth(), font));
     g.drawFittedText (text, area, justification, 1, minimumHorizontalScale);
 }
+
+void ShrinkToFitText::drawLabel (juce::Graphics& g, juce::Label& label, juce::Font font)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (label.isBeingEdited())
+        return;
+
+    const auto textArea = label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    draw (g, label.getText(), textArea, label.getJustificationType(), font);
+}

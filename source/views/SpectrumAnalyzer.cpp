@@ -253,10 +253,13 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
                                                                   hammerstein ? HammersteinIdentifier::harmonicLength : engine.getFftLength(),
                                                                   st.sampleRate, windowEnabled);
 
-        // New results, or a scale or a choice of curves the cached ones were not built for.
-        const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes) || ! (options == builtOptions);
+        // New results, or a scale, a choice of curves or a number of harmonics the cached
+        // ones were not built for (a harmonic not drawn before has no paths of this scale).
+        const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes) || ! (options == builtOptions)
+                          || st.numHarmonics != builtHarmonics;
         builtAxes = st.axes;
         builtOptions = options;
+        builtHarmonics = st.numHarmonics;
         int legendRow = 0;
         const auto alphaFactor = st.chmode < 5 ? 1.0f : 0.75f;
 
@@ -272,10 +275,11 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
             if (st.chmode > 4)
                 buildCurves (rebuild, engine.series[1], 0.25f, alphaFactor, g, legendRow, st, options);
         }
-    }
 
-    if (st.mouseInside)
-        SpectrumPlotPainter::drawCrosshair (g, st);
+        // Inside the plot only: the margins hold the labels and handles the mouse drags.
+        if (st.mouseInside)
+            SpectrumPlotPainter::drawCrosshair (g, st);
+    }
 }
 
 void SpectrumAnalyzer::buildCurves (bool rebuild, FreqResponseSeries& series, float hueOffset, float alphaFactor,

@@ -140,6 +140,7 @@ private:
     SpectrumCurveBuilder curveBuilder;
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
     SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
+    int builtHarmonics = 0;                              // and the harmonics drawn in the Hammerstein mode
 
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 

@@ -276,7 +276,8 @@ void SpectrumCurveBuilder::findPeaks (int curve, std::vector<PeakMarker>& peaks,
 
 bool SpectrumCurveBuilder::passesGuard (const FreqResponseSeries& series, const AxisSet& axes, const Options& o)
 {
-    const auto limit = (float) o.fftLength * (float) (axes.y1.pixelStart - axes.y1.pixelEnd) * 0.5f;
+    // The paths are in physical pixels, so the plot height is too.
+    const auto limit = (float) o.fftLength * (float) (axes.y1.pixelStart - axes.y1.pixelEnd) * axes.renderScale * 0.5f;
 
     const std::pair<bool, const juce::Path*> curves[] = {
         { o.showA, &series.levelPathA }, { o.showB, &series.levelPathB },

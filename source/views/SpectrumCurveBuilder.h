@@ -48,7 +48,7 @@ public:
     void rebuild (FreqResponseSeries&, const AxisSet&, const Options&);
 
     /** Whether every shown curve is short enough to draw: a path as long as
-        fftLength x the plot height x 0.5 logical pixels means the scale is broken. */
+        fftLength x the plot height x 0.5, both in physical pixels, means the scale is broken. */
     static bool passesGuard (const FreqResponseSeries&, const AxisSet&, const Options&);
 
     CurveColumnList curveColumns[numCurves];

@@ -190,6 +190,38 @@ namespace
         }
     }
 
+    // The name a curve's legend row shows; in the Hammerstein mode the level rows are
+    // numbered by the row they take.
+    juce::String curveName (SpectrumCurveBuilder::Curve curve, int analysisMode, bool showAsHHFR, int legendRow)
+    {
+        const auto frequencyResponse = analysisMode == analysisModeFrequencyResponse;
+
+        switch (curve)
+        {
+            case SpectrumCurveBuilder::levelA:
+            case SpectrumCurveBuilder::levelB:
+                if (analysisMode == analysisModeHammerstein)
+                    return juce::String (showAsHHFR ? "HHFR(" : "G(") + juce::String (legendRow + 1) + ")";
+
+                return curve == SpectrumCurveBuilder::levelA ? "Processed" : "Bypassed";
+
+            case SpectrumCurveBuilder::phaseA:           return "Processed phase";
+            case SpectrumCurveBuilder::phaseB:           return "Bypassed phase";
+            case SpectrumCurveBuilder::difference:       return frequencyResponse ? "Gain" : "Diff";
+            case SpectrumCurveBuilder::phaseDifference:  return frequencyResponse ? "Phase" : "Phase diff";
+            case SpectrumCurveBuilder::numCurves:        break;
+        }
+
+        return {};
+    }
+
+    // The value an axis handle shows: the end of the range it moves.
+    juce::String handleText (int code, const AxisSet& axes)
+    {
+        const auto& axis = code >= 10 ? axes.y2 : axes.y1;
+        return integerText (code % 10 == 1 ? axis.valueStart : axis.valueEnd);
+    }
+
     void drawReferenceCurve (juce::Graphics& g, const SpectrumPaintState& st, int row)
     {
         std::array<HammersteinIdentifier::Complex, HammersteinIdentifier::referenceModelPoints> response;
@@ -334,7 +366,6 @@ void SpectrumPlotPainter::drawHandles (juce::Graphics& g, const SpectrumPaintSta
     juce::Graphics::ScopedSaveState saved (g);
     const auto zs = st.zs();
     const auto right = v >= 10;
-    const auto& axis = right ? st.axes.y2 : st.axes.y1;
     const auto base = right ? 10 : 0;
     const std::vector<int> shown = v % 10 == 4 ? std::vector<int> { base + 1, base + 2 } : std::vector<int> { v };
 
@@ -345,7 +376,7 @@ void SpectrumPlotPainter::drawHandles (juce::Graphics& g, const SpectrumPaintSta
         g.fillRoundedRectangle (rect.withX (rect.getX() - 1.0f).withWidth (rect.getWidth() + 2.0f), 2.0f);
         g.setColour (juce::Colours::white);
         g.setFont (juce::Font (10.0f * zs));
-        g.drawText (integerText (code % 10 == 1 ? axis.valueStart : axis.valueEnd), rect,
+        g.drawText (handleText (code, st.axes), rect,
                     right ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
     }
 }
@@ -372,10 +403,12 @@ void SpectrumPlotPainter::drawCrosshair (juce::Graphics& g, const SpectrumPaintS
 
 juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st)
 {
+    // Scaled first, then truncated, so that the clip meets the border lines drawn at
+    // int (y x s) whatever fraction the axis leaves.
     const auto s = st.scale();
     const auto& axes = st.axes;
     const auto left = axes.x.valueToPixel (20.0f), right = axes.x.valueToPixel (20000.0f);
-    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd)), bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart));
+    const auto top = axes.y1.valueToPixel (axes.y1.valueEnd), bottom = axes.y1.valueToPixel (axes.y1.valueStart);
     return { toInt (left * s), toInt (top * s), std::max (0, toInt ((right - left) * s)), std::max (0, toInt ((bottom - top) * s)) };
 }
 
@@ -391,73 +424,70 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     const auto phaseColourB = themeAccentBrightColour.withRotatedHue (hue);
     const auto diffColour = juce::Colour (differenceColour).withRotatedHue (hue);
     const auto phaseDiffColour = juce::Colour (phaseDifferenceColour).withRotatedHue (hue);
-    const auto frequencyResponse = st.analysisMode == analysisModeFrequencyResponse;
+    const auto hammerstein = st.analysisMode == analysisModeHammerstein;
+    const auto text = [&] (SpectrumCurveBuilder::Curve curve) { return curveName (curve, st.analysisMode, st.showAsHHFR, legendRow); };
 
     g.setFont (labelFont (st.zs()));
 
-    if (st.analysisMode == analysisModeHammerstein)
+    if (hammerstein && st.showDebugInfo && legendRow < 3)
+        drawReferenceCurve (g, st, legendRow);
+
+    struct Signal
     {
-        if (st.showDebugInfo && legendRow < 3)
-            drawReferenceCurve (g, st, legendRow);
+        bool shown, phaseShown;
+        const juce::Path *level, *phase;
+        juce::Colour fill, outline, phaseColour;
+        SpectrumCurveBuilder::Curve levelCurve, phaseCurve;
+    };
 
-        const auto name = juce::String (st.showAsHHFR ? "HHFR" : "G");
-        const std::tuple<bool, const juce::Path*, juce::Colour, juce::Colour> levels[] = {
-            { o.showA, &series.levelPathA, fillA, themeHighlightColour.withRotatedHue (hue) },
-            { o.showB, &series.levelPathB, fillB, themeAccentColour.withRotatedHue (hue) }
-        };
+    const Signal signals[] = {
+        { o.showA, o.showAPhase, &series.levelPathA, &series.phasePathA, fillA, themeHighlightColour.withRotatedHue (hue),
+          phaseColourA, SpectrumCurveBuilder::levelA, SpectrumCurveBuilder::phaseA },
+        { o.showB, o.showBPhase, &series.levelPathB, &series.phasePathB, fillB, themeAccentColour.withRotatedHue (hue),
+          phaseColourB, SpectrumCurveBuilder::levelB, SpectrumCurveBuilder::phaseB }
+    };
 
-        for (const auto& [shown, path, fill, outline] : levels)
-        {
-            if (! shown || path->isEmpty())
-                continue;
-
-            lineLegend (g, st, legendRow, name + "(" + juce::String (legendRow + 1) + ")", fill);
-            g.setColour (outline);
-            g.strokePath (*path, juce::PathStrokeType (thickness));
-        }
-    }
-    else
+    for (const auto& signal : signals)
     {
-        const std::tuple<bool, bool, const juce::Path*, const juce::Path*, juce::Colour, juce::Colour, const char*, const char*> signals[] = {
-            { o.showA, o.showAPhase, &series.levelPathA, &series.phasePathA, fillA, phaseColourA, "Processed", "Processed phase" },
-            { o.showB, o.showBPhase, &series.levelPathB, &series.phasePathB, fillB, phaseColourB, "Bypassed", "Bypassed phase" }
-        };
-
-        for (const auto& [shown, phaseShown, level, phase, fill, phaseColour, name, phaseName] : signals)
+        if (signal.shown && ! signal.level->isEmpty())
         {
-            if (shown && ! level->isEmpty())
+            if (hammerstein)
             {
-                g.setColour (fill);
-                g.fillPath (*level);
-                filledLegend (g, st, legendRow, name, fill, edges);
+                // Harmonics are outlines, with no area under them.
+                lineLegend (g, st, legendRow, text (signal.levelCurve), signal.fill);
+                g.setColour (signal.outline);
+                g.strokePath (*signal.level, juce::PathStrokeType (thickness));
+            }
+            else
+            {
+                g.setColour (signal.fill);
+                g.fillPath (*signal.level);
+                filledLegend (g, st, legendRow, text (signal.levelCurve), signal.fill, edges);
 
                 if (! edges)
                 {
-                    g.setColour (halfAlpha (fill));
-                    g.strokePath (*level, juce::PathStrokeType (thickness));
+                    g.setColour (halfAlpha (signal.fill));
+                    g.strokePath (*signal.level, juce::PathStrokeType (thickness));
                 }
-            }
-
-            if (phaseShown)
-            {
-                g.setColour (phaseColour);
-                strokeDashed (g, *phase, thickness);
-                lineLegend (g, st, legendRow, phaseName, phaseColour);
             }
         }
 
-        if (edges)
+        if (signal.phaseShown)
         {
-            if (o.showA)
-            {
-                g.setColour (themeHighlightColour.withRotatedHue (hue));
-                g.strokePath (series.levelPathA, juce::PathStrokeType (thickness));
-            }
+            g.setColour (signal.phaseColour);
+            strokeDashed (g, *signal.phase, thickness);
+            lineLegend (g, st, legendRow, text (signal.phaseCurve), signal.phaseColour);
+        }
+    }
 
-            if (o.showB)
+    if (edges && ! hammerstein)
+    {
+        for (const auto& signal : signals)
+        {
+            if (signal.shown)
             {
-                g.setColour (themeAccentColour.withRotatedHue (hue));
-                g.strokePath (series.levelPathB, juce::PathStrokeType (thickness));
+                g.setColour (signal.outline);
+                g.strokePath (*signal.level, juce::PathStrokeType (thickness));
             }
         }
     }
@@ -466,14 +496,14 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     {
         g.setColour (diffColour);
         g.strokePath (series.diffPath, juce::PathStrokeType (thickness));
-        lineLegend (g, st, legendRow, frequencyResponse ? "Gain" : "Diff", diffColour);
+        lineLegend (g, st, legendRow, text (SpectrumCurveBuilder::difference), diffColour);
     }
 
     if (o.showPhaseDiff)
     {
         g.setColour (phaseDiffColour);
         g.strokePath (series.phaseDiffPath, juce::PathStrokeType (thickness));
-        lineLegend (g, st, legendRow, frequencyResponse ? "Phase" : "Phase diff", phaseDiffColour);
+        lineLegend (g, st, legendRow, text (SpectrumCurveBuilder::phaseDifference), phaseDiffColour);
     }
 
     if (o.showPeak)

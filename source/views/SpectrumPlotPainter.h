@@ -23,6 +23,7 @@ struct SpectrumPlotPainter
     static void drawCursorReadout (juce::Graphics&, const SpectrumPaintState&);
     static void drawHandles (juce::Graphics&, const SpectrumPaintState&);
     static void drawDebugInfo (juce::Graphics&, const SpectrumPaintState&);
+    /** The crosshair at the mouse; its caller clips it to the plot. */
     static void drawCrosshair (juce::Graphics&, const SpectrumPaintState&);
 
     /** The plot's area, to which the curves are clipped. */

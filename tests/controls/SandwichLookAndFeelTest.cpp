@@ -2,6 +2,7 @@
 #include "controls/SandwichLookAndFeel.h"
 #include "controls/SandwichLookAndFeelForNonTransComboBoxSlider.h"
 #include "support/ComponentSnapshot.h"
+#include "support/DrawnTextRecorder.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -218,4 +219,37 @@ TEST (SandwichLookAndFeelForNonTransComboBoxSlider, ValueBoxHasItsBackgroundAndN
     EXPECT_EQ (box->findColour (juce::Label::backgroundColourId), juce::Colour (0x80000000));
     EXPECT_EQ (box->findColour (juce::Label::outlineColourId), juce::Colour (0x00000000));
     EXPECT_EQ (box->findColour (juce::TextEditor::outlineColourId), juce::Colour (0x00000000));
+}
+
+//==============================================================================
+TEST (SandwichLookAndFeel, TextsTooWideForTheirControlAreDrawnWholeNotCut)
+{
+    // Each text needs more than its control's width even squeezed to 70 %, as at 200 %
+    // zoom with the platform's wide fonts: it must still be drawn whole, smaller.
+    SandwichLookAndFeel lookAndFeel;
+    lookAndFeel.scaleFactor = 2.0f;
+
+    juce::ComboBox combo;
+    combo.addItem ("First Non-Zero", 1);
+    combo.setSelectedId (1, juce::dontSendNotification);
+    juce::Label label ({}, "Max Harmonics:");
+    juce::TextButton textButton ("Flush buffer");
+    juce::ToggleButton toggle ("Highlight Edges");
+
+    struct Case { juce::Component& control; juce::String text; int width, height; };
+    const Case cases[] = {
+        { combo, "First Non-Zero", 110, 36 },
+        { label, "Max Harmonics:", 70, 36 },
+        { textButton, "Flush buffer", 50, 40 },
+        { toggle, "Highlight Edges", 110, 36 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        c.control.setLookAndFeel (&lookAndFeel);
+        c.control.setBounds (0, 0, c.width, c.height);
+        EXPECT_TRUE (DrawnTextRecorder (c.control).drewWhole (c.text));
+        c.control.setLookAndFeel (nullptr);
+    }
 }

@@ -80,6 +80,7 @@ TEST (ScopeTimeGrid, LinesLabelsAndUnitsByRange)
         { 0.1f, 11, 0.01f, "10ms", "100ms" },
         { 1.0f, 11, 0.1f, "100ms", "1000ms" },
         { 6.0f, 7, 1.0f, "1s", "6s" },
+        { 0.00125f, 13, 0.0001f, "100us", "1200us" },  // a step of 100 microseconds
     };
 
     for (const auto& c : cases)

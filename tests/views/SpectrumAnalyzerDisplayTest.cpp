@@ -1,4 +1,5 @@
 #include "support/ComponentSnapshot.h"
+#include "support/DrawnTextRecorder.h"
 #include "support/GeneratedSweep.h"
 #include "support/MessageLoop.h"
 #include "support/SpectrumViewRig.h"
@@ -7,11 +8,14 @@
 #include "controls/ColourPalette.h"
 #include "views/HammersteinIdentifier.h"
 #include "views/NoteName.h"
+#include "views/SpectrumCurveBuilder.h"
 #include "views/SpectrumPlotPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 namespace
@@ -47,6 +51,40 @@ namespace
                     return y;
 
         return -1;
+    }
+
+    // A fill colour as written: the palette colour with its hue turned and the alpha byte
+    // round(alpha x 255).
+    juce::Colour fill (juce::uint32 argb, float hueOffset, float alpha)
+    {
+        return juce::Colour (argb).withRotatedHue (hueOffset).withAlpha ((juce::uint8) juce::roundToInt (alpha * 255.0f));
+    }
+
+    constexpr juce::uint32 yellow = 0xffffff00, accent = 0xff00aeef, lightYellow = 0xffffff48, steelBlue = 0xff4d87a3;
+
+    // The smallest rectangle holding every pixel that differs between two images of one size.
+    juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly), second (b, juce::Image::BitmapData::readOnly);
+        juce::Rectangle<int> area;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) == 0)
+                continue;
+
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+        }
+
+        return area;
+    }
+
+    // The texts one frame draws, recorded glyph by glyph at zoom 100 and scale 1.
+    DrawnTextRecorder textsOf (SpectrumViewRig& rig)
+    {
+        return DrawnTextRecorder (rig.width, rig.height, [&] (juce::Graphics& g) { rig.view->paintAtScale (g, 1.0f); });
     }
 
     struct Scaling { int zoomPercent; float renderScale; };
@@ -120,11 +158,12 @@ TEST (SpectrumAnalyzerDisplay, LegendRowsRunOnAcrossTwoSeries)
 
         struct Row { int row; juce::Colour colour; bool filled; };
         const Row rows[] = {
-            { 0, SpectrumPlotPainter::fillColourA (true, true, 0.0f, 0.75f), true },
-            { 1, SpectrumPlotPainter::fillColourB (true, true, 0.0f, 0.75f), true },
+            // Highlight edges and translucency on: alpha 0.35 x 0.75.
+            { 0, fill (yellow, 0.0f, 0.35f * 0.75f), true },
+            { 1, fill (accent, 0.0f, 0.35f * 0.75f), true },
             { 2, juce::Colour (0xffee82ee), false },
-            { 3, SpectrumPlotPainter::fillColourA (true, true, 0.25f, 0.75f), true },
-            { 4, SpectrumPlotPainter::fillColourB (true, true, 0.25f, 0.75f), true },
+            { 3, fill (yellow, 0.25f, 0.35f * 0.75f), true },
+            { 4, fill (accent, 0.25f, 0.35f * 0.75f), true },
             { 5, juce::Colour (0xffee82ee).withRotatedHue (0.25f), false },
         };
 
@@ -467,8 +506,12 @@ TEST (SpectrumAnalyzerDisplay, NoiseAreasTakeTheirFillByHighlightAndTranslucency
     // -54.2 dB per Hz (the Hann window's loss put back), the bypassed copy at a tenth
     // of the amplitude 20 dB lower: at 1.3 kHz (between grid lines) the row of -64 dB
     // lies inside A alone, the row of -95 dB inside both.
-    struct Case { bool edges, translucent; float alpha; };
-    const Case cases[] = { { true, true, 0.35f }, { true, false, 1.0f }, { false, true, 0.7f } };
+    struct Case { bool edges, translucent; juce::Colour fillA, fillB; };
+    const Case cases[] = {
+        { true, true, fill (yellow, 0.0f, 0.35f), fill (accent, 0.0f, 0.35f) },
+        { true, false, fill (yellow, 0.0f, 1.0f), fill (accent, 0.0f, 1.0f) },
+        { false, true, fill (lightYellow, 0.0f, 0.7f), fill (steelBlue, 0.0f, 0.7f) },
+    };
 
     for (const auto& c : cases)
     {
@@ -489,13 +532,9 @@ TEST (SpectrumAnalyzerDisplay, NoiseAreasTakeTheirFillByHighlightAndTranslucency
 
         const auto axes = rig.view->getAxes();
         const auto x = (int) axes.x.valueToPixel (1300.0f);
-        const auto fillA = SpectrumPlotPainter::fillColourA (c.edges, c.translucent, 0.0f, 1.0f);
-        const auto fillB = SpectrumPlotPainter::fillColourB (c.edges, c.translucent, 0.0f, 1.0f);
-        EXPECT_EQ (fillA.getAlpha(), (juce::uint8) juce::roundToInt (c.alpha * 255.0f));
-
         const auto black = juce::Colour (0xff000000);
-        const auto aOnly = black.overlaidWith (fillA);
-        const auto both = aOnly.overlaidWith (fillB);
+        const auto aOnly = black.overlaidWith (c.fillA);
+        const auto both = aOnly.overlaidWith (c.fillB);
         EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-64.0f)), aOnly, 3));
         EXPECT_TRUE (ComponentSnapshot::matches (image.getPixelAt (x, (int) axes.y1.valueToPixel (-95.0f)), both, 3));
     }
@@ -546,6 +585,12 @@ TEST (SpectrumAnalyzerDisplay, PeakMarkersPointAtTheLoudestBins)
 
         EXPECT_TRUE (triangleAt (46, 1.0f));
         EXPECT_EQ (triangleAt (12, 0.1f), markers == 2);
+
+        // Each marker names its bin's frequency and level: 46 x 44100 / 1024 = 1981.05 Hz
+        // at -19.35 + 4.5 log2 (1.98105) = -14.91 dB, and 516.80 Hz at -43.64 dB.
+        const auto texts = textsOf (rig);
+        EXPECT_TRUE (texts.drewWhole ("1981.1 Hz") && texts.drewWhole ("-14.9 dB"));
+        EXPECT_EQ (texts.drewWhole ("516.8 Hz") && texts.drewWhole ("-43.6 dB"), markers == 2);
     }
 }
 
@@ -674,4 +719,294 @@ TEST (SpectrumAnalyzerDisplay, AreaEndingInsideThePlotKeepsItsOutlinedSide)
             EXPECT_EQ (topmost (image, x + reach + 1, x + reach + 20, y, y + 1, yellowish), -1) << "area beyond the side";
         }
     }
+}
+
+//==============================================================================
+TEST (SpectrumAnalyzerDisplay, CrosshairStaysInsideThePlot)
+{
+    // With the pointer over the left margin (level labels and handles) or the bottom
+    // margin (frequency labels) the line through the margin is clipped away and the one
+    // across the plot is drawn. The pointer sits on a pixel centre, so that a line of
+    // thickness 1 covers one column or row at full colour.
+    const auto crosshair = ComponentSnapshot::near (juce::Colour (0xffd3d3d3), 3);
+
+    for (const auto& scaling : scalings)
+    {
+        SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
+        SpectrumViewRig rig (scaling.zoomPercent);
+        const auto axes = rig.view->getAxes();
+        const auto s = scaling.renderScale, zs = (float) scaling.zoomPercent / 100.0f * s;
+        const auto left = (int) ((float) axes.x.pixelStart * s), right = (int) ((float) axes.x.pixelEnd * s);
+        const auto top = (int) ((float) axes.y1.pixelEnd * s), bottom = (int) ((float) axes.y1.pixelStart * s);
+        const auto marginX = left - (int) (15.0f * zs), marginY = bottom + (int) (10.0f * zs);
+        const auto middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+
+        struct Case { const char* where; int x, y; juce::Rectangle<int> clipped, drawn; };
+        const Case cases[] = {
+            { "left", marginX, middleY, { marginX, top, 1, bottom - top }, { left + 1, middleY, right - left - 2, 1 } },
+            { "bottom", middleX, marginY, { left, marginY, right - left, 1 }, { middleX, top + 1, 1, bottom - top - 2 } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.where);
+            rig.view->mouseInside = true;
+            rig.view->mousePosition = juce::Point<float> (((float) c.x + 0.5f) / s, ((float) c.y + 0.5f) / s);
+            const ComponentSnapshot image (rig.renderForReview (juce::String ("crosshair-") + c.where + "-" + juce::String (scaling.zoomPercent)
+                                                                + "-" + juce::String (scaling.renderScale), s));
+
+            EXPECT_EQ (image.count (c.clipped, crosshair), 0);
+            EXPECT_GT (image.count (c.drawn, crosshair), c.drawn.getWidth() * c.drawn.getHeight() / 2);
+        }
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, CurvesStayBelowTheTopBorderAtScaleTwo)
+{
+    // Loud noise fills the plot to its top for any range ending below -60 dB. Where the
+    // axis puts the end a hair above a whole pixel, the border lies at int (y x 2), and a
+    // clip truncated before scaling would begin a row above it.
+    SpectrumViewRig rig;
+    auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+    mode.spaAvgMode = 3;
+    mode.showB = false;
+    mode.showDiff = false;
+
+    std::optional<std::pair<float, float>> range;
+
+    for (float start = -120.0f; start < -100.0f && ! range; start += 1.0f)
+    {
+        for (float end = -70.0f; end < -60.0f && ! range; end += 1.0f)
+        {
+            mode.y1rangeStart = start;
+            mode.y1rangeEnd = end;
+            rig.view->setLeftAxis (rig.levelAxisPreset);
+            const auto y = rig.view->getAxes().y1.valueToPixel (end);
+
+            if ((int) (y * 2.0f) != (int) y * 2)
+                range = std::make_pair (start, end);
+        }
+    }
+
+    ASSERT_TRUE (range.has_value()) << "no range in the table leaves a fraction at its end";
+    rig.feed (AnalysisFrames::dualMono (TestSignals::whiteNoise (8 * 1024, 9), std::vector<float> (8 * 1024, 0.0f)));
+    const auto image = rig.renderForReview ("top-border-scale-2", 2.0f);
+
+    const auto axes = rig.view->getAxes();
+    const auto border = (int) (axes.y1.valueToPixel (range->second) * 2.0f);
+    const auto left = (int) ((float) axes.x.pixelStart * 2.0f), right = (int) ((float) axes.x.pixelEnd * 2.0f);
+    EXPECT_EQ (topmost (image, left + 2, right - 2, border - 3, border, yellowish), -1)
+        << "range " << range->first << " to " << range->second << ", border at " << border;
+}
+
+TEST (SpectrumAnalyzerDisplay, GuardComparesLengthsInPhysicalPixels)
+{
+    // FFT size 256 over a plot 285 logical pixels tall: the limit is 256 x 285 x 0.5 =
+    // 36480 logical pixels. A phase difference that flips across the whole height k
+    // times is k x 285 logical pixels long at every rendering scale.
+    struct Case { float renderScale; int flips; bool drawn; };
+    const Case cases[] = { { 1.0f, 100, true }, { 2.0f, 100, true }, { 1.0f, 150, false }, { 2.0f, 150, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << c.renderScale << ", " << c.flips << " flips");
+        AxisSet axes { Axis (50, 669, 20.0f, 20000.0f, true), Axis (305, 20, -20.0f, 20.0f, false), Axis (305, 20, -180.0f, 180.0f, false) };
+        axes.renderScale = c.renderScale;
+
+        FreqResponseSeries series;
+        auto& path = series.phaseDiffPath;
+        path.startNewSubPath (50.0f * c.renderScale, 20.0f * c.renderScale);
+
+        for (int i = 1; i <= c.flips; ++i)
+            path.lineTo ((50.0f + 0.01f * (float) i) * c.renderScale, (i % 2 == 1 ? 305.0f : 20.0f) * c.renderScale);
+
+        SpectrumCurveBuilder::Options options;
+        options.analysisMode = analysisModeFrequencyResponse;
+        options.fftLength = 256;
+        options.showA = options.showB = options.showDiff = false;
+        options.showPhaseDiff = true;
+
+        EXPECT_EQ (SpectrumCurveBuilder::passesGuard (series, axes, options), c.drawn);
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, LegendsNameTheCurvesOfEachMode)
+{
+    // Captions blanked, so that only legends can hold these words.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::function<void (SandwichParameterForSerialization&)> setUp;
+        std::vector<const char*> drawn, notDrawn;
+    };
+
+    const Case cases[] = {
+        { "spectrum", analysisModeSpectrum,
+          [] (auto& s) { s.speAnaOscilloParameter.modes[0].showDiff = true; s.speAnaOscilloParameter.modes[0].showPhaseDiff = true; },
+          { "Processed", "Bypassed", "Diff", "Phase diff" }, { "Gain" } },
+        { "frequency response", analysisModeFrequencyResponse, [] (auto&) {},
+          { "Gain", "Phase" }, { "Diff", "Phase diff", "Processed" } },
+        { "Hammerstein, HHFR", analysisModeHammerstein,
+          [] (auto& s) { s.hammersteinParameter.showAsHHFR = true; s.hammersteinParameter.maxHarmonics = 2;
+                         s.speAnaOscilloParameter.modes[4].showAPhase = true; },
+          { "HHFR(1)", "Processed", "HHFR(3)" }, { "G(1)", "HHFR(5)" } },   // "Processed" only as the phase's row
+        { "Hammerstein, G", analysisModeHammerstein,
+          [] (auto& s) { s.hammersteinParameter.showAsHHFR = false; s.hammersteinParameter.maxHarmonics = 2; },
+          { "G(1)", "G(2)" }, { "HHFR(1)", "G(3)" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SpectrumViewRig rig (100, c.mode);
+        c.setUp (rig.processor.settings);
+        rig.view->leftAxisCaption = juce::String();
+        rig.view->rightAxisCaption = juce::String();
+        rig.renderForReview (juce::String ("legends-") + c.name);
+        const auto texts = textsOf (rig);
+
+        for (const auto* text : c.drawn)
+            EXPECT_TRUE (texts.drewWhole (text)) << text;
+
+        for (const auto* text : c.notDrawn)
+            EXPECT_FALSE (texts.drewWhole (text)) << text;
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, CaptionsAndHandleValuesAreDrawnWhereShown)
+{
+    // The handle shows the end of the range it moves, as a whole number; the ranges,
+    // -73 to 13 on the left and -13 to 17 on the right, end off the grid's labels (every
+    // 10 and every 5). The right axis's caption and handles are not shown in the
+    // Hammerstein mode.
+    struct Case { const char* name; int mode; int hover; std::vector<const char*> drawn, notDrawn; };
+    const Case cases[] = {
+        { "spectrum", analysisModeSpectrum, -1, { "Gain[dB]", "Diff[dB]" }, { "-73", "13", "17" } },
+        { "lower left handle", analysisModeSpectrum, 1, { "-73" }, { "13", "17" } },
+        { "upper right handle", analysisModeSpectrum, 12, { "17" }, { "-73", "13" } },
+        { "whole left axis", analysisModeSpectrum, 4, { "-73", "13" }, { "17" } },
+        { "frequency response", analysisModeFrequencyResponse, -1, { "Gain[dB]", "Phase[deg]" }, {} },
+        { "Hammerstein", analysisModeHammerstein, 12, { "Gain[dB]" }, { "Phase[deg]", "17" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SpectrumViewRig rig (100, c.mode);
+        auto& record = rig.processor.settings.speAnaOscilloParameter.modes[c.mode];
+        record.y1rangeStart = -73.0f;
+        record.y1rangeEnd = 13.0f;
+        record.y2rangeStart = -13.0f;
+        record.y2rangeEnd = 17.0f;
+        rig.applyMode (c.mode);
+        rig.view->hoverHandle = c.hover;
+        const auto texts = textsOf (rig);
+
+        for (const auto* text : c.drawn)
+            EXPECT_TRUE (texts.drewWhole (text)) << text;
+
+        for (const auto* text : c.notDrawn)
+            EXPECT_FALSE (texts.drewWhole (text)) << text;
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, HandlesAreHitWhereTheyAreDrawnAtEveryScale)
+{
+    // Each end handle is drawn as a grey box; the pointer at the box's centre, in
+    // logical pixels, hovers and presses that handle.
+    for (const auto& scaling : scalings)
+    {
+        SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
+        SpectrumViewRig rig (scaling.zoomPercent);
+        auto& view = *rig.view;
+        SyntheticMouse mouse (view);
+        const auto s = scaling.renderScale;
+        mouse.enter ({ 300, 160 });
+
+        for (const auto code : { 1, 2, 11, 12 })
+        {
+            SCOPED_TRACE (code);
+            view.hoverHandle = -1;
+            const auto without = rig.render (s);
+            view.hoverHandle = code;
+            const auto box = changedArea (without, rig.render (s));
+            ASSERT_FALSE (box.isEmpty());
+            const auto centre = box.toFloat().getCentre() / s;
+
+            view.hoverHandle = -1;
+            mouse.move (centre);
+            EXPECT_EQ (view.hoverHandle.get(), code);
+            mouse.down (centre);
+            EXPECT_EQ (view.dragHandle.get(), code);
+            mouse.up (centre);
+        }
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, ResizeWithoutNewDataRedrawsTheCurvesOnTheNewAxes)
+{
+    // The sine of the first test, fed once; the view then shrinks and no frame follows.
+    constexpr int n = 1024, bin = 23;
+    const auto f = (float) (bin * 44100.0 / n);
+    const auto level = 10.0f * std::log10 ((float) n / (2.0f * 44100.0f)) + 4.5f * std::log2 (f / 1000.0f);
+
+    SpectrumViewRig rig;
+    rig.view->windowEnabled = false;
+    rig.view->resetRequest = true;
+    rig.waitForReset();
+    rig.processor.settings.speAnaOscilloParameter.modes[0].spaAvgMode = 3;
+    rig.processor.settings.speAnaOscilloParameter.modes[0].showB = false;
+    rig.processor.settings.speAnaOscilloParameter.modes[0].showDiff = false;
+    const auto signal = sine (6 * n, 1.0f, (double) bin / n);
+    rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
+    rig.render();
+
+    rig.view->setSize (rig.width - 200, rig.height - 100);
+    ASSERT_FALSE (rig.view->newDataAvailable.load());
+    const auto image = rig.renderForReview ("resized");
+
+    const auto axes = rig.view->getAxes();
+    const auto x = (int) axes.x.valueToPixel (f), y = (int) axes.y1.valueToPixel (level);
+    EXPECT_NEAR (topmost (image, x - 1, x + 1, axes.y1.pixelEnd, y + 20, yellowish), y, 2);
+}
+
+TEST (SpectrumAnalyzerDisplay, RaisedHarmonicCountRedrawsOnTheCurrentScale)
+{
+    // The cubic of the Hammerstein test, identified with three harmonics: HHFR(3) at
+    // 20 log10(0.05) dB. Lowered to one harmonic, drawn at scale 2, raised to three
+    // again with no new sweep: the third is drawn on the scale-2 axes, not from paths
+    // built for scale 1.
+    const auto isThird = [hue = themeHighlightColour.withRotatedHue (0.6f).getHue()] (juce::Colour c)
+    {
+        const auto d = std::abs (c.getHue() - hue);
+        return c.getBrightness() > 0.4f && c.getSaturation() > 0.5f && std::min (d, 1.0f - d) < 0.03f;
+    };
+
+    SpectrumViewRig rig (100, analysisModeHammerstein);
+    rig.view->sampleRate = 44100.0;
+    auto& hammerstein = rig.processor.settings.hammersteinParameter;
+    hammerstein.maxHarmonics = 3;
+    hammerstein.showAsHHFR = true;
+
+    const auto sweep = GeneratedSweep::render (44100.0);
+    std::vector<float> played (sweep.size());
+    std::transform (sweep.begin(), sweep.end(), played.begin(), [] (float s) { return s + 0.2f * s * s * s; });
+    rig.feed (AnalysisFrames::dualMono (played, sweep));
+    rig.render (1.0f);
+
+    hammerstein.maxHarmonics = 1;
+    rig.render (2.0f);
+    hammerstein.maxHarmonics = 3;
+    const ComponentSnapshot image (rig.renderForReview ("hammerstein-raised", 2.0f));
+
+    const auto axes = rig.view->getAxes();
+    const auto at = [&] (float s)
+    {
+        const auto x = (int) (axes.x.valueToPixel (1000.0f) * s), y = (int) (axes.y1.valueToPixel (20.0f * std::log10 (0.05f)) * s);
+        return image.count ({ x - 3, y - 3, 7, 7 }, isThird);
+    };
+
+    EXPECT_GT (at (2.0f), 0);
+    EXPECT_EQ (at (1.0f), 0);
 }
