@@ -34,7 +34,8 @@ bool DefaultBrowser::openPage (const juce::String& address)
 
     if (middle == 0)
     {
-        const pid_t opener = ::fork();
+        // _Fork, unlike fork, runs no fork handlers and so is safe here.
+        const pid_t opener = ::_Fork();
 
         if (opener == 0)
         {
