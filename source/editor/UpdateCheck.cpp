@@ -2,6 +2,7 @@
 
 #include "UpdateAddressRules.h"
 #include "UpdateVersion.h"
+#include "engine/UntrustedXml.h"
 
 #include <iostream>
 
@@ -36,7 +37,7 @@ bool UpdateCheck::readUpdateInfo (const juce::String& product, const juce::Strin
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    const auto root = juce::parseXML (file);
+    const auto root = UntrustedXml::parse (file.loadFileAsString());
 
     if (root == nullptr)
         return false;
@@ -196,7 +197,7 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
 
 bool UpdateCheck::storeList (const juce::String& text)
 {
-    const auto root = juce::parseXML (text);
+    const auto root = UntrustedXml::parse (text);
 
     if (root == nullptr || root->getChildByName ("Products") == nullptr)
         return false;

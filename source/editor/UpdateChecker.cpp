@@ -42,7 +42,9 @@ void UpdateChecker::run()
 {
     juce::String page;
 
-    if (! check->isUpdateAvailable (productName, runningVersion, page) || threadShouldExit())
+    // A page the opener would refuse gets no notice: its button would do nothing.
+    if (! check->isUpdateAvailable (productName, runningVersion, page)
+        || ! UpdateAddressRules::isSafeDownloadPage (page) || threadShouldExit())
         return;
 
     // The owner may be gone by the time the message thread gets to this.

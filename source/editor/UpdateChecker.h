@@ -18,7 +18,7 @@ public:
     using Launcher = std::function<bool (const juce::String& address)>;
 
     static constexpr const char* productName = "Varnic";
-    static constexpr const char* runningVersion = "1.2.1";
+    static constexpr const char* runningVersion = JucePlugin_VersionString;
 
     /** This product's settings folder, the built-in list address and the default browser. */
     UpdateChecker();
@@ -40,7 +40,7 @@ public:
     /** Whether the check is still under way. */
     bool isRunning() const { return isThreadRunning(); }
 
-    /** Empty until an update was found. */
+    /** Empty until an update with a page that opens was found. */
     juce::String getDownloadPage() const { return downloadPage; }
 
     /** Hands the download page to the launcher when it is a plain https address. */

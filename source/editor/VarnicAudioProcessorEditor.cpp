@@ -54,7 +54,7 @@ VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     knobLookAndFeel = std::make_unique<SandwichLookAndFeelForNonTransComboBoxSlider> (juce::Colour (0x80000000));
 
     // The top bar shows the zoom button and the spot-help toggle.
-    commonBar = std::make_unique<CommonBar> (this, this, "Varnic", "1.2.1", 0x61);
+    commonBar = std::make_unique<CommonBar> (this, this, "Varnic", UpdateChecker::runningVersion, 0x61);
     addAndMakeVisible (*commonBar);
 
     signalGeneratorEditor = std::make_unique<SignalGeneratorEditor> (audioProcessor, &spotHelpPanel);

@@ -2,6 +2,7 @@
 #include "GroupTables.h"
 #include "editor/VarnicAudioProcessorEditor.h"
 #include "OutputStage.h"
+#include "UntrustedXml.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
@@ -369,7 +370,7 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
-    const auto document = juce::parseXML (stream.readString());
+    const auto document = UntrustedXml::parse (stream.readString());
 
     if (document == nullptr)
         return;

@@ -6,6 +6,8 @@
 struct DefaultBrowser
 {
     /** Starts "xdg-open" with the address as its single argument, without a shell, so
-        nothing in the address can become a command. Returns whether it was started. */
+        nothing in the address can become a command. The opener runs detached: it is
+        not a child of this process, so nothing is left behind to reap when it ends,
+        however long it runs. Returns whether it was started. */
     static bool openPage (const juce::String& address);
 };

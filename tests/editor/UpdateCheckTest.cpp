@@ -1,6 +1,7 @@
 #include "editor/UpdateAddressRules.h"
 #include "editor/UpdateCheck.h"
 #include "editor/UpdateVersion.h"
+#include "support/DocumentTypeFixtures.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UpdateListFixtures.h"
@@ -253,7 +254,80 @@ TEST_F (UpdateCheckTest, OnlyAGoodAnswerReplacesTheCache)
     EXPECT_TRUE (assertions.getFailures().isEmpty()) << assertions.getFailures().joinIntoString (", ");
 }
 
-TEST_F (UpdateCheckTest, FetchesOnlyOverHttpsOrLoopbackHttp)
+// A fresh cache listing 1.3.0 would be used as it stands; carrying a document type it
+// counts as no cache: nothing is read from it, it stays as it is, and a check fetches.
+TEST_F (UpdateCheckTest, ACachedListCarryingADocumentTypeCountsAsNoCache)
+{
+    const DocumentTypeFixtures fixtures;
+
+    for (const auto& document : fixtures.variantsOf (cachedList ("1.3.0", now - hourMs)))
+    {
+        cacheFile().replaceWithText (document.text);
+        const auto stored = cacheFile().loadFileAsString();
+        UpdateInfo info;
+        EXPECT_FALSE (makeCheck ({}).readUpdateInfo ("Varnic", "1.2.1", info)) << document.name;
+        EXPECT_EQ (info.latestVersion, "0.0.0") << document.name;
+
+        juce::String page = "untouched";
+        EXPECT_FALSE (makeCheck ({}).isUpdateAvailable ("Varnic", "1.2.1", page)) << document.name;
+        EXPECT_EQ (page, "untouched") << document.name;
+        EXPECT_EQ (cacheFile().loadFileAsString(), stored) << document.name;
+
+        LoopbackHttpServer server;
+        server.setReply (200, listWith ({ { "1.2.1", "https://example.com/same" } }));
+        EXPECT_FALSE (makeCheck (server.getAddress()).isUpdateAvailable ("Varnic", "1.2.1", page)) << document.name;
+        EXPECT_EQ (server.getRequestCount(), 1) << document.name;
+    }
+}
+
+// The cache lists 1.3.0 and is 31 days old, so each check fetches; a list carrying a
+// document type is not stored and the old cache goes on being used.
+TEST_F (UpdateCheckTest, AFetchedListCarryingADocumentTypeKeepsTheOldCache)
+{
+    const auto oldCache = cachedList ("1.3.0", now - 31 * dayMs);
+    const DocumentTypeFixtures fixtures;
+
+    for (const auto& document : fixtures.variantsOf (listWith ({ { "1.4.0", "https://example.com/new" } })))
+    {
+        cacheFile().replaceWithText (oldCache);
+        LoopbackHttpServer server;
+        server.setReply (200, document.text);
+
+        juce::String page;
+        EXPECT_TRUE (makeCheck (server.getAddress()).isUpdateAvailable ("Varnic", "1.2.1", page)) << document.name;
+        EXPECT_EQ (server.getRequestCount(), 1) << document.name;
+        EXPECT_EQ (page, "https://example.com/cached") << document.name;
+        EXPECT_EQ (cacheFile().loadFileAsString(), oldCache) << document.name;
+    }
+}
+
+// The list must come from the configured address and nowhere else.
+TEST_F (UpdateCheckTest, ARedirectIsNotFollowed)
+{
+    const auto oldCache = cachedList ("1.3.0", now - 31 * dayMs);
+    cacheFile().replaceWithText (oldCache);
+
+    LoopbackHttpServer target;
+    target.setReply (200, listWith ({ { "1.4.0", "https://example.com/redirected" } }));
+
+    for (const int status : { 301, 302, 303, 307, 308 })
+    {
+        LoopbackHttpServer server;
+        server.setRedirect (status, target.getAddress());
+
+        juce::String page;
+        EXPECT_TRUE (makeCheck (server.getAddress()).isUpdateAvailable ("Varnic", "1.2.1", page)) << status;
+        EXPECT_EQ (page, "https://example.com/cached") << status;
+        EXPECT_EQ (server.getRequestCount(), 1) << status;
+        EXPECT_EQ (cacheFile().loadFileAsString(), oldCache) << status;
+    }
+
+    EXPECT_EQ (target.getRequestCount(), 0);
+}
+
+// Judged by the rule itself: a refused address never reaches the network, not even in
+// a test whose rule is broken.
+TEST (UpdateAddressRules, ListAddressesAreHttpsOrLoopbackHttp)
 {
     const char* refused[] = {
         "",
@@ -261,20 +335,20 @@ TEST_F (UpdateCheckTest, FetchesOnlyOverHttpsOrLoopbackHttp)
         "http://127.0.0.1@example.com/updates.xml",
         "http://localhost.example.com/updates.xml",
         "http://128.0.0.1/updates.xml",
+        "http://127.0.0.1.example.com/updates.xml",
+        "http://1270.0.0.1/updates.xml",
+        "http://127.0.0.256/updates.xml",
+        "http://[::2]/updates.xml",
+        "http://127.0.0.1:80x/updates.xml",
         "ftp://127.0.0.1/updates.xml",
         "file:///etc/passwd",
         "https:///updates.xml",
         "https://example.com/updates.xml\n",
+        "https://example.com/a b.xml",
     };
 
     for (const auto* address : refused)
-    {
-        cacheFile().deleteFile();
-        juce::String error;
-        EXPECT_FALSE (makeCheck (address).downloadUpdateInfo (error)) << address;
-        EXPECT_TRUE (error.isNotEmpty()) << address;
-        EXPECT_FALSE (cacheFile().exists()) << address;
-    }
+        EXPECT_FALSE (UpdateAddressRules::isAllowedListAddress (address)) << address;
 
     const char* allowed[] = { "https://example.com/updates.xml", "HTTPS://example.com:8443/u/updates.xml",
                               "http://127.0.0.1:8080/updates.xml", "http://localhost/updates.xml",
@@ -282,6 +356,28 @@ TEST_F (UpdateCheckTest, FetchesOnlyOverHttpsOrLoopbackHttp)
 
     for (const auto* address : allowed)
         EXPECT_TRUE (UpdateAddressRules::isAllowedListAddress (address)) << address;
+}
+
+// Addresses of the test's own server that the rule refuses: were the fetch to skip the
+// rule, the server would see the request.
+TEST_F (UpdateCheckTest, TheFetchAsksTheRuleFirst)
+{
+    LoopbackHttpServer server;
+    server.setReply (200, listWith ({ { "1.4.0", "https://example.com/new" } }));
+
+    const juce::String refused[] = { server.getAddress() + "?x='", server.getAddress() + "?x=`" };
+
+    for (const auto& address : refused)
+    {
+        ASSERT_FALSE (UpdateAddressRules::isAllowedListAddress (address)) << address;
+
+        juce::String error;
+        EXPECT_FALSE (makeCheck (address).downloadUpdateInfo (error)) << address;
+        EXPECT_TRUE (error.isNotEmpty()) << address;
+        EXPECT_FALSE (cacheFile().exists()) << address;
+    }
+
+    EXPECT_EQ (server.getRequestCount(), 0);
 }
 
 TEST_F (UpdateCheckTest, WithoutAnAddressOnlyTheCacheIsRead)

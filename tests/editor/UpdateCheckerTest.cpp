@@ -11,10 +11,11 @@ namespace
     constexpr juce::int64 now = 1800000000000;
 }
 
-// The cache is fresh and lists 1.3.0 with the case's page; nothing is fetched.
-TEST (UpdateChecker, OnlyAPlainHttpsPageReachesTheLauncher)
+// The cache is fresh and lists 1.3.0 with the case's page; nothing is fetched. A page
+// the opener refuses gets no notice, so no button is there that would do nothing.
+TEST (UpdateChecker, OnlyAPlainHttpsPageGetsTheNoticeAndReachesTheLauncher)
 {
-    const struct { const char* name; juce::String page; bool launched; } cases[] = {
+    const struct { const char* name; juce::String page; bool opens; } cases[] = {
         { "https page", "https://example.com/download?v=1.3.0#top", true },
         { "quoted, then a command", "\"https://example.com/\";touch /tmp/varnic-owned", false },
         { "quote inside", "https://example.com/a';touch /tmp/varnic-owned;'", false },
@@ -43,13 +44,27 @@ TEST (UpdateChecker, OnlyAPlainHttpsPageReachesTheLauncher)
         checker.showNoticeOn (notice.bar);
 
         checker.start();
+
+        if (! c.opens)
+        {
+            ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! checker.isRunning(); })) << c.name;
+            MessageLoop::runFor (20);
+
+            EXPECT_EQ (button.getButtonText(), "") << c.name;
+            EXPECT_TRUE (button.getBounds().isEmpty()) << c.name;
+            EXPECT_EQ (button.onClick, nullptr) << c.name;
+            EXPECT_FALSE (checker.openDownloadPage()) << c.name;
+            EXPECT_TRUE (launched.isEmpty()) << c.name;
+            continue;
+        }
+
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return button.getButtonText().isNotEmpty(); })) << c.name;
         EXPECT_EQ (button.getButtonText(), "Update available") << c.name;
         EXPECT_EQ (checker.getDownloadPage(), c.page) << c.name;
 
         ASSERT_TRUE (button.onClick != nullptr);
         button.onClick();
-        EXPECT_EQ (launched, c.launched ? juce::StringArray (c.page) : juce::StringArray()) << c.name;
+        EXPECT_EQ (launched, juce::StringArray (c.page)) << c.name;
     }
 }
 

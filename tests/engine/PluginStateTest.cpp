@@ -1,4 +1,5 @@
 #include "engine/VarnicAudioProcessor.h"
+#include "support/DocumentTypeFixtures.h"
 #include "support/ProcessorPair.h"
 #include "support/SettingsFixtures.h"
 
@@ -153,6 +154,31 @@ TEST (PluginState, ForeignOrBrokenDocumentsChangeNothing)
     p.setStateInformation (garbage, sizeof (garbage));
     p.setStateInformation (nullptr, 0);
     EXPECT_TRUE (p.settings.isPre.get());
+}
+
+// The program never writes a document type; JUCE's parser expands a self-referring
+// entity until the stack runs out. Each document would load if it did not carry one.
+TEST (PluginState, DocumentsCarryingADocumentTypeChangeNothing)
+{
+    const juce::String good = "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\"/></Varnic>";
+
+    {
+        VarnicAudioProcessor p;
+        load (p, good);
+        ASSERT_EQ (p.settings.group.get(), 3);
+    }
+
+    const DocumentTypeFixtures fixtures;
+
+    for (const auto& document : fixtures.variantsOf (good))
+    {
+        SCOPED_TRACE (document.name);
+        VarnicAudioProcessor p, reference;
+        SettingsFixtures::changeEverySavedField (p.settings);
+        SettingsFixtures::changeEverySavedField (reference.settings);
+        load (p, document.text);
+        SettingsFixtures::expectSameSavedFields (reference.settings, p.settings);
+    }
 }
 
 TEST (PluginState, NamespacedRootIsAccepted)

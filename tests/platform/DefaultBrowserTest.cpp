@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +47,25 @@ namespace
     private:
         const juce::String previousPath { getenv ("PATH") };
     };
+
+    /** The processes whose parent is this one, finished but unreaped ones included. */
+    juce::StringArray childrenOfThisProcess()
+    {
+        juce::StringArray children;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+            fields.removeEmptyStrings();
+
+            if (fields.size() > 1 && fields[1].getIntValue() == (int) getpid())
+                children.add (stat.upToLastOccurrenceOf (")", true, false));
+        }
+
+        return children;
+    }
 }
 
 // Whatever the address holds, it reaches the opener as one argument and nothing runs it.
@@ -66,4 +86,34 @@ TEST (DefaultBrowser, TheAddressIsOneArgumentAndNeverACommand)
         EXPECT_FALSE (opener.folder.getChildFile ("opened.owned").exists());
         EXPECT_EQ (opener.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << address;
     }
+}
+
+// The opener is no child of ours: when it ends, nothing is left for the host to reap.
+TEST (DefaultBrowser, OpeningsLeaveNoChildBehind)
+{
+    const auto before = childrenOfThisProcess();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        RecordingOpener opener;
+        ASSERT_TRUE (DefaultBrowser::openPage ("https://example.com/download"));
+        EXPECT_EQ (opener.waitForRecord(), "1\nhttps://example.com/download");
+    }
+
+    EXPECT_EQ (childrenOfThisProcess(), before);
+}
+
+TEST (DefaultBrowser, AMissingOpenerIsReportedAndLeavesNoChild)
+{
+    const auto before = childrenOfThisProcess();
+    const juce::String previousPath { getenv ("PATH") };
+    const auto emptyFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-no-opener", "");
+    emptyFolder.createDirectory();
+    setenv ("PATH", emptyFolder.getFullPathName().toRawUTF8(), 1);
+
+    EXPECT_FALSE (DefaultBrowser::openPage ("https://example.com/download"));
+
+    setenv ("PATH", previousPath.toRawUTF8(), 1);
+    emptyFolder.deleteRecursively();
+    EXPECT_EQ (childrenOfThisProcess(), before);
 }

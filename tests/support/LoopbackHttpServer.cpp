@@ -47,7 +47,15 @@ void LoopbackHttpServer::setReplyBytes (int status, std::string body, Mode mode)
     replyStatus = status;
     replyBody = std::move (body);
     replyMode = mode;
+    replyHeaders = {};
     released.reset();
+}
+
+void LoopbackHttpServer::setRedirect (int status, const juce::String& location)
+{
+    setReplyBytes (status, {});
+    const juce::ScopedLock sl (lock);
+    replyHeaders = "Location: " + location + "\r\n";
 }
 
 void LoopbackHttpServer::release()
@@ -122,6 +130,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
 
     int status;
     std::string body;
+    juce::String headers;
     Mode mode;
 
     {
@@ -129,6 +138,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
         lastRequestLine = request.toString().upToFirstOccurrenceOf ("\r\n", false, false);
         status = replyStatus;
         body = replyBody;
+        headers = replyHeaders;
         mode = replyMode;
     }
 
@@ -139,6 +149,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& client)
         return;
 
     const auto head = "HTTP/1.1 " + juce::String (status) + (status == 200 ? " OK" : " Error") + "\r\n"
+                      + headers
                       + "Content-Type: application/xml\r\n"
                       + "Content-Length: " + juce::String ((juce::int64) body.size()) + "\r\n"
                       + "Connection: close\r\n\r\n";

@@ -24,6 +24,9 @@ public:
     void setReply (int status, const juce::String& body, Mode mode = Mode::answer);
     void setReplyBytes (int status, std::string body, Mode mode = Mode::answer);
 
+    /** Answers every request with the status (a 3xx) and a Location header. */
+    void setRedirect (int status, const juce::String& location);
+
     /** Lets held replies go. */
     void release();
 
@@ -47,6 +50,7 @@ private:
     juce::CriticalSection lock;
     int replyStatus = 200;
     std::string replyBody;
+    juce::String replyHeaders;   // further header lines, each ending in "\r\n"
     Mode replyMode = Mode::answer;
     juce::String lastRequestLine;
 
