@@ -2,6 +2,7 @@
 
 #include "UpdateAddressRules.h"
 #include "UpdateVersion.h"
+#include "engine/IntegerText.h"
 
 #include <iostream>
 
@@ -41,7 +42,7 @@ bool UpdateCheck::readUpdateInfo (const juce::String& product, const juce::Strin
     if (root == nullptr)
         return false;
 
-    info.downloadTime = parseLeadingInteger (root->getStringAttribute ("downloadtime"));
+    info.downloadTime = IntegerText::readLeadingInt64 (root->getStringAttribute ("downloadtime"));
     const auto* products = root->getChildByName ("Products");
 
     if (products == nullptr)
