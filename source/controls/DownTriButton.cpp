@@ -1,5 +1,7 @@
 #include "DownTriButton.h"
 
+#include "InscribedTriangle.h"
+
 DownTriButton::DownTriButton()
     : juce::TextButton ("DuplicateButton")
 {
@@ -18,16 +20,9 @@ void DownTriButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighl
     if (! isEnabled())
         colour = colour.withMultipliedAlpha (0.5f);
 
-    const auto cx = (float) getWidth() / 2.0f;
-    const auto cy = (float) getHeight() / 2.0f;
+    const auto centre = juce::Point<float> ((float) getWidth() / 2.0f, (float) getHeight() / 2.0f);
     const auto r = 0.2f * (float) juce::jmin (getWidth(), getHeight());
-    const auto angle = 1.0471976f;
-
-    juce::Path triangle;
-    triangle.addTriangle (cx - r * std::sin (angle), cy - r * std::cos (angle),
-                          cx + r * std::sin (angle), cy - r * std::cos (angle),
-                          cx, cy + r);
 
     g.setColour (colour);
-    g.fillPath (triangle);
+    g.fillPath (InscribedTriangle::create (centre, r, InscribedTriangle::pointingDown));
 }

@@ -1,5 +1,7 @@
 #include "ExpansionButton.h"
 
+#include "InscribedTriangle.h"
+
 ExpansionButton::ExpansionButton()
     : juce::TextButton ("DuplicateButton")
 {
@@ -36,22 +38,9 @@ void ExpansionButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHig
     g.setColour (background);
     g.fillPath (tab);
 
-    const auto cx = w / 2.0f;
-    const auto cy = h / 2.0f;
     const auto r = 0.2f * juce::jmin (w, h);
-    const auto angle = 1.0471976f;
-
-    juce::Path triangle;
-
-    if (on)
-        triangle.addTriangle (cx - r, cy,
-                              cx + r * std::cos (angle), cy - r * std::sin (angle),
-                              cx + r * std::cos (angle), cy + r * std::sin (angle));
-    else
-        triangle.addTriangle (cx - r * std::cos (angle), cy - r * std::sin (angle),
-                              cx - r * std::cos (angle), cy + r * std::sin (angle),
-                              cx + r, cy);
 
     g.setColour (juce::Colours::white);
-    g.fillPath (triangle);
+    g.fillPath (InscribedTriangle::create ({ w / 2.0f, h / 2.0f }, r,
+                                           on ? InscribedTriangle::pointingLeft : InscribedTriangle::pointingRight));
 }

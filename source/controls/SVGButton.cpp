@@ -37,6 +37,15 @@ SVGButton::SVGButton (const juce::String& name, const void* pathData, int pathDa
     resized();
 }
 
+SVGButton::SVGButton (const juce::String& name, IconPaths::Icon icon, juce::Colour background,
+                      std::optional<IconPaths::Icon> onIcon)
+    : SVGButton (name, IconPaths::getPathData (icon).getData(), (int) IconPaths::getPathData (icon).getSize(),
+                 onIcon ? IconPaths::getPathData (*onIcon).getData() : nullptr,
+                 onIcon ? (int) IconPaths::getPathData (*onIcon).getSize() : 0,
+                 background, juce::Colour (0x00000000), juce::Colours::white)
+{
+}
+
 void SVGButton::mouseEnter (const juce::MouseEvent& e)
 {
     juce::DrawableButton::mouseEnter (e);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MouseEnterExitCallback.h"
+#include "resources/IconPaths.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 /** The program's icon button: a vector path in one colour, fitted into the button,
     with an optional second image for the toggled-on state (by default the same shape in
@@ -18,6 +21,11 @@ public:
     SVGButton (const juce::String& name, const void* pathData, int pathDataSize,
                const void* onPathData, int onPathDataSize,
                juce::Colour backgroundColour, juce::Colour outlineColour, juce::Colour imageColour);
+
+    /** One of the program's icons in white, without an outline; the toggled-on image is
+        onIcon when given. */
+    SVGButton (const juce::String& name, IconPaths::Icon icon, juce::Colour backgroundColour = juce::Colour (0x00000000),
+               std::optional<IconPaths::Icon> onIcon = std::nullopt);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -2,6 +2,7 @@
 
 #include "ColourPalette.h"
 #include "ShrinkToFitText.h"
+#include "InscribedTriangle.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -90,19 +91,10 @@ void SandwichLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
                             cornerSize, 1.0f);
 
     // A downward equilateral triangle inscribed in a circle at the right end.
-    const auto cx = (float) (width - 10);
-    const auto cy = (float) (height / 2);
-    const auto r = (float) height / 4.5f;
-    const auto angle = 0.5235983333f;
-
-    juce::Path arrow;
-    arrow.startNewSubPath (cx - r * std::cos (angle), cy - r * std::sin (angle));
-    arrow.lineTo (cx + r * std::cos (angle), cy - r * std::sin (angle));
-    arrow.lineTo (cx, cy + r);
-    arrow.closeSubPath();
+    const auto centre = juce::Point<float> ((float) (width - 10), (float) (height / 2));
 
     g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
-    g.fillPath (arrow);
+    g.fillPath (InscribedTriangle::create (centre, (float) height / 4.5f, InscribedTriangle::pointingDown));
 }
 
 juce::Font SandwichLookAndFeel::getComboBoxFont (juce::ComboBox& box)

@@ -7,10 +7,7 @@ namespace
 {
     std::unique_ptr<SVGButton> makeIconButton (const juce::String& name, IconPaths::Icon icon, const juce::String& tooltip)
     {
-        const auto& data = IconPaths::getPathData (icon);
-        auto button = std::make_unique<SVGButton> (name, data.getData(), (int) data.getSize(), nullptr, 0,
-                                                   juce::Colour (0x00000000), juce::Colour (0x00000000),
-                                                   juce::Colours::white);
+        auto button = std::make_unique<SVGButton> (name, icon);
         button->setTooltip (tooltip);
         return button;
     }

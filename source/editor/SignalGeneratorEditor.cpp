@@ -8,8 +8,7 @@ SignalGeneratorEditor::SignalGeneratorEditor (VarnicAudioProcessor& processorToE
     : processor (&processorToEdit),
       port1 (processorToEdit, spotHelpPanel, 0),
       port2 (processorToEdit, spotHelpPanel, 1),
-      closeButton ("Close", IconPaths::getPathData (IconPaths::close).getData(), (int) IconPaths::getPathData (IconPaths::close).getSize(),
-                   nullptr, 0, juce::Colour (0x00000000), juce::Colour (0x00000000), juce::Colour (0xffffffff)),
+      closeButton ("Close", IconPaths::close),
       spotHelp (spotHelpPanel)
 {
     closeButton.onClick = [this] { setVisible (false); };

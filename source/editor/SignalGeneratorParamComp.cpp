@@ -5,6 +5,7 @@
 #include "controls/ZoomLookup.h"
 #include "engine/AudioFileLoader.h"
 #include "engine/GroupTables.h"
+#include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
 
 const char* const SignalGeneratorParamComp::fileTooLongMessage
@@ -222,7 +223,7 @@ void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
 
         // The loader's own limits: a file it would refuse must not be stored as accepted.
         if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples < 0
-            || ! (reader->sampleRate > 0.0 && reader->sampleRate <= AudioFileLoader::maxFileSampleRate))
+            || ! SupportedSampleRate::contains (reader->sampleRate))
         {
             refuse (unreadableFileMessage);
             return;

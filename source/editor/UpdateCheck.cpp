@@ -3,6 +3,7 @@
 #include "UpdateAddressRules.h"
 #include "UpdateVersion.h"
 #include "engine/UntrustedXml.h"
+#include "engine/IntegerText.h"
 
 #include <iostream>
 
@@ -42,7 +43,7 @@ bool UpdateCheck::readUpdateInfo (const juce::String& product, const juce::Strin
     if (root == nullptr)
         return false;
 
-    info.downloadTime = parseLeadingInteger (root->getStringAttribute ("downloadtime"));
+    info.downloadTime = IntegerText::readLeadingInt64 (root->getStringAttribute ("downloadtime"));
     const auto* products = root->getChildByName ("Products");
 
     if (products == nullptr)

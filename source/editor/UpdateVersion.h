@@ -17,7 +17,3 @@ struct UpdateVersion
 /** The first three dot-separated numbers of a text; a missing one is 0, one too large
     for an int is the largest int. */
 UpdateVersion parseVersion (const juce::String& text);
-
-/** The decimal number at the start of a text, after blanks and an optional sign, as
-    the C library's atoi reads it, but held at the int64 limits instead of overflowing. */
-juce::int64 parseLeadingInteger (const juce::String& text);

@@ -27,25 +27,16 @@ namespace
                                                                "M : Mid", "S : Side",
                                                                "Note that output channel here is independent from the analysis target in analyzers(Spectrum analyzer, Osilloscope etc.)." }
                                                .joinIntoString ("\n");
-
-    SVGButton makeIconButton (const juce::String& name, IconPaths::Icon icon, juce::Colour background = juce::Colour (0x00000000))
-    {
-        const auto& data = IconPaths::getPathData (icon);
-        return SVGButton (name, data.getData(), (int) data.getSize(), nullptr, 0,
-                          background, juce::Colour (0x00000000), juce::Colours::white);
-    }
 }
 
 VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       diagram (p.settings, *this, &spotHelpPanel),
-      latencyCorrectionButton (makeIconButton ("Latency Correction", IconPaths::latencyCorrection)),
-      matchGainButton (makeIconButton ("Match Gain", IconPaths::matchGain)),
+      latencyCorrectionButton ("Latency Correction", IconPaths::latencyCorrection),
+      matchGainButton ("Match Gain", IconPaths::matchGain),
       modeSelector (numAnalysisModes, 1, juce::StringArray (AnalysisModeTable::modeNames, numAnalysisModes), 0, 0, 5.0f, false),
-      muteButton ("Mute out", IconPaths::getPathData (IconPaths::muteOut).getData(), (int) IconPaths::getPathData (IconPaths::muteOut).getSize(),
-                  IconPaths::getPathData (IconPaths::muteOutOn).getData(), (int) IconPaths::getPathData (IconPaths::muteOutOn).getSize(),
-                  juce::Colour (0x00000000), juce::Colour (0x00000000), juce::Colours::white),
-      phaseInvertButton (makeIconButton ("Phase invert", IconPaths::phaseInvert, themeBackgroundColour.brighter (0.05f))),
+      muteButton ("Mute out", IconPaths::muteOut, juce::Colour (0x00000000), IconPaths::muteOutOn),
+      phaseInvertButton ("Phase invert", IconPaths::phaseInvert, themeBackgroundColour.brighter (0.05f)),
       audioProcessor (p),
       settings (p.settings)
 {

@@ -1,5 +1,7 @@
 #include "AudioFileLoader.h"
 
+#include "SupportedSampleRate.h"
+
 #include <cstring>
 
 AudioFileLoader::AudioFileLoader()
@@ -121,7 +123,7 @@ juce::String AudioFileLoader::decode (const juce::String& path, double sampleRat
 
     const auto fileRate = reader->sampleRate;
 
-    if (! (fileRate > 0.0 && fileRate <= maxFileSampleRate))
+    if (! SupportedSampleRate::contains (fileRate))
         return "unsupported sample rate " + juce::String (fileRate);
 
     if ((double) reader->lengthInSamples > maxLengthSeconds * fileRate)

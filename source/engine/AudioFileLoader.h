@@ -34,10 +34,6 @@ public:
 
     static constexpr double maxLengthSeconds = 10.0;
 
-    /** The highest file rate accepted: above what audio hardware runs at, and it bounds
-        the work that a corrupt header can ask for. */
-    static constexpr double maxFileSampleRate = 768000.0;
-
     AudioFileLoader();
     ~AudioFileLoader() override;
 

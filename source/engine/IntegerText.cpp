@@ -2,21 +2,33 @@
 
 int IntegerText::readLeading (const juce::String& text) noexcept
 {
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(),
+                               readLeadingInt64 (text));
+}
+
+juce::int64 IntegerText::readLeadingInt64 (const juce::String& text) noexcept
+{
     auto p = text.getCharPointer().findEndOfWhitespace();
     const bool negative = *p == '-';
 
     if (negative || *p == '+')
         ++p;
 
-    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
     juce::int64 magnitude = 0;
 
     for (auto c = p.getAndAdvance(); c >= '0' && c <= '9'; c = p.getAndAdvance())
-        magnitude = std::min (limit, magnitude * 10 + (c - '0'));
+    {
+        const auto digit = (int) (c - '0');
 
-    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                               (juce::int64) std::numeric_limits<int>::max(),
-                               negative ? -magnitude : magnitude);
+        if (magnitude > (largest - digit) / 10)
+            return negative ? std::numeric_limits<juce::int64>::min() : largest;
+
+        magnitude = magnitude * 10 + digit;
+    }
+
+    return negative ? -magnitude : magnitude;
 }
 
 int IntegerText::readTrailingDigits (const juce::String& text) noexcept

@@ -1,5 +1,7 @@
 #include "LatencyEstimator.h"
 
+#include "SupportedSampleRate.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ int LatencyEstimator::ringLengthFor (double rate) noexcept
     if (! (rate > 0.0))
         return fftSize;
 
-    const auto captured = (float) std::min (rate, maxSampleRate) * captureSeconds;
+    const auto captured = (float) std::min (rate, SupportedSampleRate::maximum) * captureSeconds;
     return (int) (2.0 * (double) captured + (double) fftSize);
 }
 

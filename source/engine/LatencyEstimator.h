@@ -32,9 +32,6 @@ public:
     static constexpr float captureSeconds = 1.0f;
     static constexpr double smoothingFactor = 1.0 / 21.0;
 
-    /** The rings never grow beyond what this rate needs. */
-    static constexpr double maxSampleRate = 768000.0;
-
     LatencyEstimator();
     virtual ~LatencyEstimator();
 
@@ -91,7 +88,7 @@ public:
     int getRingCapacity() const noexcept            { return (int) ringProcessed.size(); }
 
     /** Ring samples for a rate: two capture lengths plus one transform; a rate that is
-        not positive gets one transform, one above maxSampleRate the ring for that. */
+        not positive gets one transform, one above the highest supported rate the ring for that. */
     static int ringLengthFor (double rate) noexcept;
 
     /** Writes numPoints means of 'decimation' ring samples each, read backwards from

@@ -1,5 +1,7 @@
 #include "SignalGenerator.h"
 
+#include "SupportedSampleRate.h"
+
 #include <climits>
 #include <cstring>
 
@@ -24,7 +26,7 @@ SignalGenerator::SignalGenerator (SignalGeneratorParameter& portParameter)
 
 void SignalGenerator::prepareToPlay (double newSampleRate)
 {
-    if (! (newSampleRate > 0.0 && newSampleRate <= maxSampleRate))
+    if (! SupportedSampleRate::contains (newSampleRate))
         return;
 
     sampleRate = newSampleRate;

@@ -27,9 +27,6 @@
 class SignalGenerator
 {
 public:
-    /** Host rates above this are ignored by prepareToPlay, as are rates not above 0. */
-    static constexpr double maxSampleRate = 768000.0;
-
     explicit SignalGenerator (SignalGeneratorParameter& portParameter);
     virtual ~SignalGenerator() = default;
 

@@ -3,6 +3,7 @@
 #include "editor/VarnicAudioProcessorEditor.h"
 #include "OutputStage.h"
 #include "UntrustedXml.h"
+#include "SupportedSampleRate.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
@@ -82,7 +83,7 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     // The fade-in, level matching and the measurements count whole samples from the rate:
     // a rate no host can mean (not above 0, beyond what the generators take, not a
     // number) leaves the last usable one in place, for every part alike.
-    if (sampleRate > 0.0 && sampleRate <= SignalGenerator::maxSampleRate)
+    if (SupportedSampleRate::contains (sampleRate))
         preparedSampleRate = sampleRate;
 
     preparedToPlay = true;

@@ -192,10 +192,7 @@ namespace
 
     std::unique_ptr<SVGButton> makeIconButton (IconPaths::Icon icon)
     {
-        const auto& data = IconPaths::getPathData (icon);
-        auto button = std::make_unique<SVGButton> ("icon", data.getData(), (int) data.getSize(), nullptr, 0,
-                                                   juce::Colour (0x00000000), juce::Colour (0x00000000),
-                                                   juce::Colours::white);
+        auto button = std::make_unique<SVGButton> ("icon", icon);
         button->setBounds (0, 0, 64, 64);
         return button;
     }

@@ -2,6 +2,7 @@
 #include "editor/UpdateCheck.h"
 #include "editor/UpdateVersion.h"
 #include "support/DocumentTypeFixtures.h"
+#include "engine/IntegerText.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UpdateListFixtures.h"
@@ -59,8 +60,8 @@ TEST (UpdateVersionParsing, TokensAtDotsAtoiValuesAndSaturation)
     for (const auto& c : cases)
         EXPECT_EQ (parseVersion (c.text), c.expected) << '"' << c.text << '"';
 
-    EXPECT_EQ (parseLeadingInteger ("99999999999999999999999"), std::numeric_limits<juce::int64>::max());
-    EXPECT_EQ (parseLeadingInteger ("1800000000000"), 1800000000000);
+    EXPECT_EQ (IntegerText::readLeadingInt64 ("99999999999999999999999"), std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ (IntegerText::readLeadingInt64 ("1800000000000"), 1800000000000);
 }
 
 TEST (UpdateVersionParsing, ComparesMajorThenMinorThenPatch)
