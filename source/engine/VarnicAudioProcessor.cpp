@@ -5,6 +5,8 @@
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
+#include <thread>
+
 VarnicAudioProcessor::VarnicAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -87,9 +89,11 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedToPlay = true;
     feedIn.sampleRate = preparedSampleRate;
 
-    // Hosts may send longer blocks than announced; those are processed in parts.
-    preparedBlockSize = std::max (samplesPerBlock, 4096);
+    // Hosts may send longer blocks than announced; those are processed in parts, and so
+    // are blocks longer than the analysis queues take at once.
+    preparedBlockSize = juce::jlimit (4096, maxPartLength, samplesPerBlock);
     silentChannel.assign ((size_t) preparedBlockSize, 0.0f);
+    bypassedBeforeGain.assign ((size_t) preparedBlockSize, 0.0f);
 
     for (auto* buffers : { bypassedInput, bypassedDelayed })
         for (int c = 0; c < 2; ++c)
@@ -146,6 +150,11 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputLevel = buffer.hasBeenCleared() ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
 
+    // A pre slot is held until the connection's next tick after a switch to post; the
+    // block passes untouched meanwhile, as set 0 is the message thread's from the switch on.
+    if (slot.isPre && ! enterPreRole())
+        return;
+
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {
         float* part[2] = {};
@@ -160,6 +169,45 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         else
             processPost (slot.group, part, numChannels, partLength);
     }
+
+    if (slot.isPre)
+        leavePreRole();
+}
+
+bool VarnicAudioProcessor::enterPreRole() noexcept
+{
+    // With setRole's fence, either this block sees the switch to post, or setRole sees
+    // this flag and waits for leavePreRole: never both miss each other.
+    preRoleInUse.store (true, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (settings.isPre.get())
+        return true;
+
+    leavePreRole();
+    return false;
+}
+
+void VarnicAudioProcessor::leavePreRole() noexcept
+{
+    preRoleInUse.store (false, std::memory_order_release);
+}
+
+void VarnicAudioProcessor::waitUntilAudioLeavesPreRole() const noexcept
+{
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    // At most the rest of one block's pre path.
+    while (preRoleInUse.load (std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void VarnicAudioProcessor::setRole (bool isPre)
+{
+    settings.isPre = isPre;
+
+    if (! isPre)
+        waitUntilAudioLeavesPreRole();
 }
 
 void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -314,16 +362,19 @@ void VarnicAudioProcessor::processPost (int group, float* const* block, int numC
     const float bypassGain = settings.bypassGain, passGain = settings.passGain;
     const float phase = settings.phaseInvert ? -1.0f : 1.0f;
 
+    Vector::copy (bypassedBeforeGain.data(), delayed[0], numSamples);
+
     for (int c = 0; c < numChannels; ++c)
     {
         Vector::multiply (delayed[c], bypassGain, numSamples);
         Vector::multiply (block[c], passGain * phase, numSamples);
     }
 
-    const float* analysisFrame[4] = { block[0], numChannels > 1 ? block[1] : silentChannel.data(),
-                                      delayed[0], numChannels > 1 ? delayed[1] : silentChannel.data() };
-    spectrumFifo.write (analysisFrame, 4, numSamples, false);
-    scopeFifo.write (analysisFrame, 4, numSamples, false);
+    const float* analysisFrame[spectrumFrameChannels] = { block[0], numChannels > 1 ? block[1] : silentChannel.data(),
+                                                          delayed[0], numChannels > 1 ? delayed[1] : silentChannel.data(),
+                                                          bypassedBeforeGain.data() };
+    spectrumFifo.write (analysisFrame, spectrumFrameChannels, numSamples, false);
+    scopeFifo.write (analysisFrame, scopeFrameChannels, numSamples, false);
 
     const int channelMode = settings.outChannelMode;
     OutputStage::applyChannelMode (block, numChannels, numSamples, channelMode);
@@ -346,10 +397,53 @@ void VarnicAudioProcessor::connectionStatusChanged (int state)
     resetDelayRequest.exchange (true);
     flushFifoRequest.exchange (true);
 
-    const auto group = connection.getHeldSlot().group;
     const int mode = settings.analysisMode;
-    GroupTables::getInstance().publishSharedParameters (group, settings.getModeParameters (mode).sharedParameters,
-                                                        sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
+    publishSharedParameters (settings.getModeParameters (mode).sharedParameters,
+                             sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
+}
+
+int VarnicAudioProcessor::connectedPostGroup() const noexcept
+{
+    // The slot actually held, and still the one the settings ask for: a role or group
+    // just changed in the editor is taken up by the connection's next tick, which
+    // republishes then. (A group outside the tables is held as the nearest one, and
+    // speaks for none.)
+    const auto slot = connection.getHeldSlot();
+    const bool held = slot.state == connectionConnected && ! slot.isPre;
+    return held && ! settings.isPre.get() && settings.group.get() == slot.group ? slot.group : -1;
+}
+
+bool VarnicAudioProcessor::publishSharedParameters (const ParameterSharedBetweenBeforeAndAfter& record, juce::int32 word)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().publishSharedParameters (group, record, word);
+    return true;
+}
+
+bool VarnicAudioProcessor::publishInputSwitch (bool toGenerator)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().publishInputSwitch (group, toGenerator);
+    return true;
+}
+
+bool VarnicAudioProcessor::postGroupCommand (juce::int32 word)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().postCommand (group, word);
+    return true;
 }
 
 //==============================================================================
@@ -393,6 +487,11 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         {
             settings.loadFromXml (*state);
         }
+
+        // A pre loaded as a post: set 0 is the message thread's once the audio thread has
+        // left the pre path.
+        if (! settings.isPre.get())
+            waitUntilAudioLeavesPreRole();
 
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();

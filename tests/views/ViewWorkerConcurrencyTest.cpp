@@ -94,7 +94,7 @@ TEST (ViewWorkerThread, DrainsOnlyWhileTheViewIsVisibleAndStopsPromptly)
         worker.start (RunnerOnThread::makePollingJob (pass));
 
         // Hidden: a full queue stays full, and a pending reset stays pending.
-        ASSERT_TRUE (writeFrames (fifo, AudioFifoBuffer::capacity - 1));
+        ASSERT_TRUE (writeFrames (fifo, fifo.getCapacity() - 1));
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         EXPECT_FALSE (writeFrames (fifo, 1));
 
