@@ -171,34 +171,40 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     if (slot.isPre)
-        leavePreRole();
+        markSetZeroFree();
+}
+
+void VarnicAudioProcessor::markSetZeroInUse() noexcept
+{
+    // With the fence in waitUntilAudioLeavesSetZero, either what the audio thread reads
+    // next shows the message thread's change (a switch to post, a loaded record taken
+    // back), or the message thread sees this flag and waits: never both miss each other.
+    setZeroInUse.store (true, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
 }
 
 bool VarnicAudioProcessor::enterPreRole() noexcept
 {
-    // With setRole's fence, either this block sees the switch to post, or setRole sees
-    // this flag and waits for leavePreRole: never both miss each other.
-    preRoleInUse.store (true, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    markSetZeroInUse();
 
     if (settings.isPre.get())
         return true;
 
-    leavePreRole();
+    markSetZeroFree();
     return false;
 }
 
-void VarnicAudioProcessor::leavePreRole() noexcept
+void VarnicAudioProcessor::markSetZeroFree() noexcept
 {
-    preRoleInUse.store (false, std::memory_order_release);
+    setZeroInUse.store (false, std::memory_order_release);
 }
 
-void VarnicAudioProcessor::waitUntilAudioLeavesPreRole() const noexcept
+void VarnicAudioProcessor::waitUntilAudioLeavesSetZero() const noexcept
 {
     std::atomic_thread_fence (std::memory_order_seq_cst);
 
     // At most the rest of one block's pre path.
-    while (preRoleInUse.load (std::memory_order_acquire))
+    while (setZeroInUse.load (std::memory_order_acquire))
         std::this_thread::yield();
 }
 
@@ -207,7 +213,7 @@ void VarnicAudioProcessor::setRole (bool isPre)
     settings.isPre = isPre;
 
     if (! isPre)
-        waitUntilAudioLeavesPreRole();
+        waitUntilAudioLeavesSetZero();
 }
 
 void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -273,15 +279,19 @@ void VarnicAudioProcessor::adoptReceivedSharedParameters() noexcept
 
 void VarnicAudioProcessor::takeLoadedSharedParameters() noexcept
 {
+    markSetZeroInUse();
     const auto posted = loadedSharedParametersPosted.load (std::memory_order_acquire);
 
-    // A record being written right now is taken by a later block.
-    if (posted == loadedSharedParametersAdopted.load (std::memory_order_relaxed)
-        || ! loadedSharedParameters.tryRead (receivedSharedParameters))
-        return;
+    // A record being written right now is taken by a later block; one the message
+    // thread took back counts as adopted.
+    if (posted != loadedSharedParametersAdopted.load (std::memory_order_relaxed)
+        && loadedSharedParameters.tryRead (receivedSharedParameters))
+    {
+        adoptReceivedSharedParameters();
+        loadedSharedParametersAdopted.store (posted, std::memory_order_release);
+    }
 
-    adoptReceivedSharedParameters();
-    loadedSharedParametersAdopted.store (posted, std::memory_order_release);
+    markSetZeroFree();
 }
 
 void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
@@ -491,7 +501,7 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         // A pre loaded as a post: set 0 is the message thread's once the audio thread has
         // left the pre path.
         if (! settings.isPre.get())
-            waitUntilAudioLeavesPreRole();
+            waitUntilAudioLeavesSetZero();
 
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
@@ -504,13 +514,21 @@ void VarnicAudioProcessor::handOverLoadedSharedParameters (const ParameterShared
     const auto posted = loadedSharedParametersPosted.fetch_add (1, std::memory_order_acq_rel) + 1;
 
     // Whoever reads the settings after this call (saving them, publishing them on
-    // connection) must find the record in place: wait for the next block to take it. A
-    // host that stalls longer leaves it to that block or to releaseResources.
+    // connection) must find the record in place: wait for the next block to take it.
     const auto deadline = juce::Time::getMillisecondCounter() + 500;
 
     while (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted
            && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
+
+    // Not taken in time: take it back and put it in place here, once the audio thread
+    // can no longer be adopting it. The instance is a post now, so set 0 stays ours.
+    if (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted)
+    {
+        loadedSharedParametersAdopted.store (posted, std::memory_order_relaxed);
+        waitUntilAudioLeavesSetZero();
+        settings.getModeParameters (analysisModeSpectrum).sharedParameters = record;
+    }
 }
 
 //==============================================================================

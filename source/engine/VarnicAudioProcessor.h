@@ -132,8 +132,9 @@ public:
 private:
     int connectedPostGroup() const noexcept;
     bool enterPreRole() noexcept;
-    void leavePreRole() noexcept;
-    void waitUntilAudioLeavesPreRole() const noexcept;
+    void markSetZeroFree() noexcept;
+    void markSetZeroInUse() noexcept;
+    void waitUntilAudioLeavesSetZero() const noexcept;
     void processPre (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void processPost (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void takeGroupCommand (int group) noexcept;
@@ -154,9 +155,10 @@ private:
     std::atomic<juce::uint32> loadedSharedParametersPosted { 0 };
     std::atomic<juce::uint32> loadedSharedParametersAdopted { 0 };
 
-    // True while the audio thread is on the pre path, where it reads and writes parameter
-    // set 0 (written by the audio thread, read by the message thread switching roles).
-    std::atomic<bool> preRoleInUse { false };
+    // True while the audio thread may read or write parameter set 0: on the pre path, or
+    // adopting a loaded record (written by the audio thread, read by the message thread
+    // switching roles or taking a loaded record back).
+    std::atomic<bool> setZeroInUse { false };
 
     // Audio thread only, sized by prepareToPlay.
     double preparedSampleRate = 44100.0;
