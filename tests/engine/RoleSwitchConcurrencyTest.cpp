@@ -6,8 +6,9 @@
 
 // A pre instance plays and takes up its post's records on a thread standing in for its
 // audio thread, while the test's thread, as the message thread, switches it to post and
-// back (its connection keeps the pre slot meanwhile). While it is a post, parameter set 0
-// is the message thread's, which reads and writes it as the generator panel does.
+// back (its connection keeps the pre slot meanwhile) and its partner publishes records.
+// While it is a post, parameter set 0 is the message thread's, which reads and writes it
+// as the generator panel does; a record published meanwhile waits until it is a pre again.
 TEST (RoleSwitchConcurrency, ParameterSetZeroChangesHandsWithTheRole)
 {
     ProcessorPair pair (5, 48000.0, 256);
@@ -36,27 +37,29 @@ TEST (RoleSwitchConcurrency, ParameterSetZeroChangesHandsWithTheRole)
     record.generatorParameters[0].sgType = signalTypeSine;
     constexpr int rounds = 300;
 
+    const auto waitForBlocks = [&blocks] (int count)
+    {
+        for (const auto start = blocks.load(); blocks.load() < start + count;)
+            std::this_thread::yield();
+    };
+
     for (int round = 0; round < rounds; ++round)
     {
+        // The post publishes while this instance is a post: the record waits for the pre.
+        pair.pre.setRole (false);
         record.generatorParameters[0].frequency = 100.0 + round;
         ASSERT_TRUE (pair.post.publishSharedParameters (record, sharedParametersChanged | restartGenerators));
 
-        // Some blocks as a pre, which take the record up (or keep it for later).
-        for (const auto start = blocks.load(); blocks.load() < start + 2;)
-            std::this_thread::yield();
-
-        pair.pre.setRole (false);
+        // The generator panel shows and edits set 0 while blocks go on.
         const auto shown = setZero.generatorParameters[0].frequency;
         setZero.generatorParameters[1].frequency = shown + 0.5;
+        waitForBlocks (2);
+        EXPECT_EQ (setZero.generatorParameters[1].frequency, shown + 0.5);
 
-        for (const auto start = blocks.load(); blocks.load() < start + 2;)
-            std::this_thread::yield();
-
+        // A pre again, it takes the record up.
         pair.pre.setRole (true);
+        waitForBlocks (2);
     }
-
-    for (const auto start = blocks.load(); blocks.load() < start + 2;)
-        std::this_thread::yield();
 
     stop = true;
     audioThread.join();
