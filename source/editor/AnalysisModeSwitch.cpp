@@ -1,7 +1,6 @@
 #include "AnalysisModeSwitch.h"
 
 #include "AnalysisModeTable.h"
-#include "engine/GroupTables.h"
 
 int AnalysisModeSwitch::store (VarnicAudioProcessor& processor, int mode)
 {
@@ -16,11 +15,8 @@ int AnalysisModeSwitch::store (VarnicAudioProcessor& processor, int mode)
 
 bool AnalysisModeSwitch::publish (VarnicAudioProcessor& processor, int mode, juce::int32 commandWord)
 {
-    const int group = processor.settings.group;
-
-    if (AnalysisModeTable::find (mode) == nullptr || ! juce::isPositiveAndBelow (group, numGroups))
+    if (AnalysisModeTable::find (mode) == nullptr)
         return false;
 
-    GroupTables::getInstance().publishSharedParameters (group, processor.settings.getModeParameters (mode).sharedParameters, commandWord);
-    return true;
+    return processor.publishSharedParameters (processor.settings.getModeParameters (mode).sharedParameters, commandWord);
 }

@@ -13,7 +13,7 @@ struct AnalysisModeSwitch
     static int store (VarnicAudioProcessor&, int mode);
 
     /** Hands the mode's generator record to the pre instance through the group tables,
-        then posts the word. Nothing happens for a mode or group out of range (a foreign
-        state); returns whether it was published. */
+        then posts the word. Nothing happens for a mode out of range (a foreign state) or
+        while the instance holds no connected post slot; returns whether it was published. */
     static bool publish (VarnicAudioProcessor&, int mode, juce::int32 commandWord);
 };

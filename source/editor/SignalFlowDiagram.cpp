@@ -4,7 +4,6 @@
 #include "controls/ShrinkToFitText.h"
 #include "controls/VerticalText.h"
 #include "controls/ZoomLookup.h"
-#include "engine/GroupTables.h"
 #include "resources/NotAllowedCursor.h"
 
 SignalFlowDiagram::SignalFlowDiagram (SandwichParameterForSerialization& settingsToShow, juce::Component& windowToDrawIn,
@@ -178,7 +177,9 @@ void SignalFlowDiagram::toggleInputSwitch()
     const auto toGenerator = ! record.inputSwitchToSG;
     record.inputSwitchToSG = toGenerator;
 
-    GroupTables::getInstance().publishInputSwitch (settings.group, toGenerator);
+    if (publishInputSwitch != nullptr)
+        publishInputSwitch (toGenerator);
+
     window.repaint();
 }
 

@@ -85,6 +85,9 @@ public:
     /** A left click on the enabled generator symbol: the owner shows the generator editor. */
     std::function<void()> onGeneratorSymbolClicked;
 
+    /** The input switch moved (true: to the generator): the owner tells the pre instance. */
+    std::function<void (bool toGenerator)> publishInputSwitch;
+
     /** Opens the output switch's menu at a screen position and hands the chosen item to
         the callback. By default an asynchronous popup menu whose result is dropped once the
         window is gone; tests replace it. */

@@ -4,7 +4,6 @@
 #include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
 #include "engine/AudioFileLoader.h"
-#include "engine/GroupTables.h"
 #include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
 
@@ -176,8 +175,7 @@ void SignalGeneratorParamComp::typeChanged()
 void SignalGeneratorParamComp::publish (juce::int32 word)
 {
     auto& settings = processor->settings;
-    GroupTables::getInstance().publishSharedParameters (settings.group, settings.getModeParameters (settings.analysisMode).sharedParameters,
-                                                        word);
+    processor->publishSharedParameters (settings.getModeParameters (settings.analysisMode).sharedParameters, word);
 }
 
 //==============================================================================

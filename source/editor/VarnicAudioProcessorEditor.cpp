@@ -9,7 +9,6 @@
 #include "LevelMatchingMenu.h"
 #include "SpectrumModeSetup.h"
 #include "controls/ColourPalette.h"
-#include "engine/GroupTables.h"
 #include "resources/IconPaths.h"
 
 namespace
@@ -51,6 +50,7 @@ VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     signalGeneratorEditor = std::make_unique<SignalGeneratorEditor> (audioProcessor, &spotHelpPanel);
     addChildComponent (*signalGeneratorEditor);
     diagram.onGeneratorSymbolClicked = [this] { signalGeneratorEditor->showInFront(); };
+    diagram.publishInputSwitch = [this] (bool toGenerator) { audioProcessor.publishInputSwitch (toGenerator); };
 
     setUpSelectors();
     setUpLatencyControls();
@@ -94,7 +94,7 @@ void VarnicAudioProcessorEditor::setUpSelectors()
 {
     prePostSelector.onCellStateChange = [this] (int, int col, int)
     {
-        settings.isPre = (col == 0);
+        audioProcessor.setRole (col == 0);
         updateSize();
         setAnalysisMode (settings.analysisMode);
 
@@ -141,8 +141,11 @@ void VarnicAudioProcessorEditor::setUpLatencyControls()
 
     latencyCorrectionButton.onClick = [this]
     {
+        // The measurement listens for the pre's noise burst: with no pre to play it, none starts.
+        if (! audioProcessor.postGroupCommand (startNoiseBurst))
+            return;
+
         audioProcessor.flushFifoRequest.exchange (true);
-        postToGroup (startNoiseBurst);
         audioProcessor.startLatencyMeasurementRequest.exchange (true);
     };
     latencyCorrectionButton.paintFunction = [this] (juce::Graphics& g, bool, bool)
@@ -298,11 +301,6 @@ void VarnicAudioProcessorEditor::showHelp (const juce::String& text)
 std::function<void (bool)> VarnicAudioProcessorEditor::hoverHelp (const juce::String& text)
 {
     return [this, text] (bool entered) { showHelp (entered ? text : juce::String()); };
-}
-
-void VarnicAudioProcessorEditor::postToGroup (juce::int32 commandWord)
-{
-    GroupTables::getInstance().postCommand (settings.group, commandWord);
 }
 
 void VarnicAudioProcessorEditor::showLevelMatchingMenu()

@@ -154,7 +154,6 @@ private:
 
     void showGainsInKnobs();
     void updateSamplesPerColumn (double sampleRate);
-    void postToGroup (juce::int32 commandWord);
     void showLevelMatchingMenu();
     void placePostControls (const EditorLayout&, float zoom);
 

@@ -11,12 +11,15 @@ namespace
     constexpr auto relaxed = std::memory_order_relaxed;
 }
 
-AudioFifoBuffer::AudioFifoBuffer (int channels, bool writerMayOverwrite)
+AudioFifoBuffer::AudioFifoBuffer (int channels, bool writerMayOverwrite, int slotsPerChannel)
     : numChannels (channels),
+      capacity (slotsPerChannel),
       mayBeOverwritten (writerMayOverwrite),
-      data (new float[(size_t) channels * capacity]()),
+      // Zeroed by the allocator: a large queue's pages are not touched before it is used.
+      data ((size_t) channels * (size_t) slotsPerChannel, true),
       frame ((size_t) channels, 0.0f)
 {
+    jassert (channels > 0 && slotsPerChannel > 1);
 }
 
 void AudioFifoBuffer::storeRun (float* destination, const float* source, int n) const noexcept

@@ -28,12 +28,14 @@ void copySamples (float* destination, const float* source, int n) noexcept;
 class AudioFifoBuffer
 {
 public:
-    /** Slots per channel; one always stays free, so at most capacity - 1 frames queue. */
-    static constexpr int capacity = 44100;
+    /** Slots per channel of a queue built without a capacity of its own. One slot always
+        stays free, so at most capacity - 1 frames queue. */
+    static constexpr int defaultCapacity = 44100;
 
-    explicit AudioFifoBuffer (int numChannels, bool writerMayOverwrite = false);
+    explicit AudioFifoBuffer (int numChannels, bool writerMayOverwrite = false, int capacity = defaultCapacity);
 
     int getNumChannels() const noexcept { return numChannels; }
+    int getCapacity() const noexcept    { return capacity; }
 
     //==============================================================================
     /** Writer: queues numSamples frames, or none. Without overwriteOldest a block that
@@ -67,8 +69,9 @@ private:
     void loadRun (float* destination, const float* source, int n) const noexcept;
 
     const int numChannels;
+    const int capacity;
     const bool mayBeOverwritten;
-    std::unique_ptr<float[]> data;                // channel-major, capacity slots per channel
+    juce::HeapBlock<float> data;                  // channel-major, capacity slots per channel
 
     // Frames since construction; a frame's slot is its counter modulo capacity.
     std::atomic<Counter> framesWritten { 0 };     // writer-owned: published after the samples

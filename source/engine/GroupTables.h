@@ -32,12 +32,19 @@ public:
     /** Pre side, audio thread: takes every pending bit of the group at once. */
     juce::int32 takeCommand (int group) noexcept;
 
+    /** Frames a group's queue holds: a whole host block passes the pre instance before
+        the post instance reads any of it, so the queue holds the longest block a host
+        plays in one call (over 5 s at 48 kHz), not just one part of it. */
+    static constexpr int queueCapacity = 1 << 18;
+
     std::atomic<juce::int64> instanceSlots[2 * numGroups] {};
     std::atomic<juce::int32> groupCommandWords[numGroups] {};
     std::atomic<juce::int32> groupInputSwitch[numGroups] {};
     SharedRecordSlot<ParameterSharedBetweenBeforeAndAfter> groupSharedParameters[numGroups];
-    AudioFifoBuffer groupFifos[numGroups] { AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true),
-                                            AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true), AudioFifoBuffer (2, true) };
+    AudioFifoBuffer groupFifos[numGroups] { AudioFifoBuffer (2, true, queueCapacity), AudioFifoBuffer (2, true, queueCapacity),
+                                            AudioFifoBuffer (2, true, queueCapacity), AudioFifoBuffer (2, true, queueCapacity),
+                                            AudioFifoBuffer (2, true, queueCapacity), AudioFifoBuffer (2, true, queueCapacity),
+                                            AudioFifoBuffer (2, true, queueCapacity), AudioFifoBuffer (2, true, queueCapacity) };
 
 private:
     GroupTables() = default;

@@ -2,6 +2,7 @@
 
 #include "DelayLine.h"
 #include "HammersteinParameter.h"
+#include "ReleaseAcquireAtomic.h"
 #include "SpeAnaOscilloParameter.h"
 
 /** An instance's persisted settings, written and read as the element
@@ -33,7 +34,7 @@ public:
     /** The zoom step nearest to a percentage: 100, 125, 150, 175 or 200. */
     static int nearestScalePercent (int percent) noexcept;
 
-    RelaxedAtomic<bool> isPre { true };
+    ReleaseAcquireAtomic<bool> isPre { true };   // hands parameter set 0 between the audio and message threads
     RelaxedAtomic<int> group { 0 };
     RelaxedAtomic<bool> withAnalyzers { false };
     RelaxedAtomic<float> bypassGain { 1.0f };

@@ -7,6 +7,8 @@
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
+#include <thread>
+
 VarnicAudioProcessor::VarnicAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -89,9 +91,11 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedToPlay = true;
     feedIn.sampleRate = preparedSampleRate;
 
-    // Hosts may send longer blocks than announced; those are processed in parts.
-    preparedBlockSize = std::max (samplesPerBlock, 4096);
+    // Hosts may send longer blocks than announced; those are processed in parts, and so
+    // are blocks longer than the analysis queues take at once.
+    preparedBlockSize = juce::jlimit (4096, maxPartLength, samplesPerBlock);
     silentChannel.assign ((size_t) preparedBlockSize, 0.0f);
+    bypassedBeforeGain.assign ((size_t) preparedBlockSize, 0.0f);
 
     for (auto* buffers : { bypassedInput, bypassedDelayed })
         for (int c = 0; c < 2; ++c)
@@ -148,6 +152,11 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     inputLevel = buffer.hasBeenCleared() ? 0.0f : rootMeanSquare (buffer.getReadPointer (0), numSamples);
 
+    // A pre slot is held until the connection's next tick after a switch to post; the
+    // block passes untouched meanwhile, as set 0 is the message thread's from the switch on.
+    if (slot.isPre && ! enterPreRole())
+        return;
+
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {
         float* part[2] = {};
@@ -162,6 +171,51 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         else
             processPost (slot.group, part, numChannels, partLength);
     }
+
+    if (slot.isPre)
+        markSetZeroFree();
+}
+
+void VarnicAudioProcessor::markSetZeroInUse() noexcept
+{
+    // With the fence in waitUntilAudioLeavesSetZero, either what the audio thread reads
+    // next shows the message thread's change (a switch to post, a loaded record taken
+    // back), or the message thread sees this flag and waits: never both miss each other.
+    setZeroInUse.store (true, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+}
+
+bool VarnicAudioProcessor::enterPreRole() noexcept
+{
+    markSetZeroInUse();
+
+    if (settings.isPre.get())
+        return true;
+
+    markSetZeroFree();
+    return false;
+}
+
+void VarnicAudioProcessor::markSetZeroFree() noexcept
+{
+    setZeroInUse.store (false, std::memory_order_release);
+}
+
+void VarnicAudioProcessor::waitUntilAudioLeavesSetZero() const noexcept
+{
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    // At most the rest of one block's pre path.
+    while (setZeroInUse.load (std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void VarnicAudioProcessor::setRole (bool isPre)
+{
+    settings.isPre = isPre;
+
+    if (! isPre)
+        waitUntilAudioLeavesSetZero();
 }
 
 void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -227,15 +281,19 @@ void VarnicAudioProcessor::adoptReceivedSharedParameters() noexcept
 
 void VarnicAudioProcessor::takeLoadedSharedParameters() noexcept
 {
+    markSetZeroInUse();
     const auto posted = loadedSharedParametersPosted.load (std::memory_order_acquire);
 
-    // A record being written right now is taken by a later block.
-    if (posted == loadedSharedParametersAdopted.load (std::memory_order_relaxed)
-        || ! loadedSharedParameters.tryRead (receivedSharedParameters))
-        return;
+    // A record being written right now is taken by a later block; one the message
+    // thread took back counts as adopted.
+    if (posted != loadedSharedParametersAdopted.load (std::memory_order_relaxed)
+        && loadedSharedParameters.tryRead (receivedSharedParameters))
+    {
+        adoptReceivedSharedParameters();
+        loadedSharedParametersAdopted.store (posted, std::memory_order_release);
+    }
 
-    adoptReceivedSharedParameters();
-    loadedSharedParametersAdopted.store (posted, std::memory_order_release);
+    markSetZeroFree();
 }
 
 void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
@@ -316,16 +374,19 @@ void VarnicAudioProcessor::processPost (int group, float* const* block, int numC
     const float bypassGain = settings.bypassGain, passGain = settings.passGain;
     const float phase = settings.phaseInvert ? -1.0f : 1.0f;
 
+    Vector::copy (bypassedBeforeGain.data(), delayed[0], numSamples);
+
     for (int c = 0; c < numChannels; ++c)
     {
         Vector::multiply (delayed[c], bypassGain, numSamples);
         Vector::multiply (block[c], passGain * phase, numSamples);
     }
 
-    const float* analysisFrame[4] = { block[0], numChannels > 1 ? block[1] : silentChannel.data(),
-                                      delayed[0], numChannels > 1 ? delayed[1] : silentChannel.data() };
-    spectrumFifo.write (analysisFrame, 4, numSamples, false);
-    scopeFifo.write (analysisFrame, 4, numSamples, false);
+    const float* analysisFrame[spectrumFrameChannels] = { block[0], numChannels > 1 ? block[1] : silentChannel.data(),
+                                                          delayed[0], numChannels > 1 ? delayed[1] : silentChannel.data(),
+                                                          bypassedBeforeGain.data() };
+    spectrumFifo.write (analysisFrame, spectrumFrameChannels, numSamples, false);
+    scopeFifo.write (analysisFrame, scopeFrameChannels, numSamples, false);
 
     const int channelMode = settings.outChannelMode;
     OutputStage::applyChannelMode (block, numChannels, numSamples, channelMode);
@@ -348,10 +409,53 @@ void VarnicAudioProcessor::connectionStatusChanged (int state)
     resetDelayRequest.exchange (true);
     flushFifoRequest.exchange (true);
 
-    const auto group = connection.getHeldSlot().group;
     const int mode = settings.analysisMode;
-    GroupTables::getInstance().publishSharedParameters (group, settings.getModeParameters (mode).sharedParameters,
-                                                        sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
+    publishSharedParameters (settings.getModeParameters (mode).sharedParameters,
+                             sharedParametersChanged | (mode == analysisModeHammerstein ? stopGenerators : restartGenerators));
+}
+
+int VarnicAudioProcessor::connectedPostGroup() const noexcept
+{
+    // The slot actually held, and still the one the settings ask for: a role or group
+    // just changed in the editor is taken up by the connection's next tick, which
+    // republishes then. (A group outside the tables is held as the nearest one, and
+    // speaks for none.)
+    const auto slot = connection.getHeldSlot();
+    const bool held = slot.state == connectionConnected && ! slot.isPre;
+    return held && ! settings.isPre.get() && settings.group.get() == slot.group ? slot.group : -1;
+}
+
+bool VarnicAudioProcessor::publishSharedParameters (const ParameterSharedBetweenBeforeAndAfter& record, juce::int32 word)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().publishSharedParameters (group, record, word);
+    return true;
+}
+
+bool VarnicAudioProcessor::publishInputSwitch (bool toGenerator)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().publishInputSwitch (group, toGenerator);
+    return true;
+}
+
+bool VarnicAudioProcessor::postGroupCommand (juce::int32 word)
+{
+    const auto group = connectedPostGroup();
+
+    if (group < 0)
+        return false;
+
+    GroupTables::getInstance().postCommand (group, word);
+    return true;
 }
 
 //==============================================================================
@@ -396,6 +500,11 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
             settings.loadFromXml (*state);
         }
 
+        // A pre loaded as a post: set 0 is the message thread's once the audio thread has
+        // left the pre path.
+        if (! settings.isPre.get())
+            waitUntilAudioLeavesSetZero();
+
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
     }
@@ -407,13 +516,21 @@ void VarnicAudioProcessor::handOverLoadedSharedParameters (const ParameterShared
     const auto posted = loadedSharedParametersPosted.fetch_add (1, std::memory_order_acq_rel) + 1;
 
     // Whoever reads the settings after this call (saving them, publishing them on
-    // connection) must find the record in place: wait for the next block to take it. A
-    // host that stalls longer leaves it to that block or to releaseResources.
+    // connection) must find the record in place: wait for the next block to take it.
     const auto deadline = juce::Time::getMillisecondCounter() + 500;
 
     while (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted
            && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
+
+    // Not taken in time: take it back and put it in place here, once the audio thread
+    // can no longer be adopting it. The instance is a post now, so set 0 stays ours.
+    if (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted)
+    {
+        loadedSharedParametersAdopted.store (posted, std::memory_order_relaxed);
+        waitUntilAudioLeavesSetZero();
+        settings.getModeParameters (analysisModeSpectrum).sharedParameters = record;
+    }
 }
 
 //==============================================================================

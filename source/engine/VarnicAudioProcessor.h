@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AnalysisFrameChannel.h"
 #include "AudioFifoBuffer.h"
 #include "BypassDetector.h"
 #include "BypassParameter.h"
 #include "Connection.h"
+#include "GroupCommand.h"
 #include "DelayLine.h"
 #include "FeedIn.h"
 #include "LatencyEstimator.h"
@@ -63,8 +65,30 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
+    /** Message thread: makes the instance a pre (true) or a post instance. Parameter set 0
+        belongs to the audio thread while the instance is a pre (it plays it and takes the
+        post's records into it) and to the message thread otherwise: switched to post, this
+        returns once the audio thread has left the pre path, so set 0 may be used at once. */
+    void setRole (bool isPre);
+
     /** On Connected, a post instance re-aligns and hands its generator settings to the pre. */
     void connectionStatusChanged (int state) override;
+
+    //==============================================================================
+    // The post side's messages to the pre instance of its group (message thread). Only an
+    // instance holding a connected post slot speaks for its group, in the group of that
+    // slot: a second post waiting for the slot, a pre, or an unpaired instance sends
+    // nothing, and what it changed reaches the pre with the record it publishes on
+    // connecting. Each returns whether it was sent.
+
+    /** Hands the pre a generator record, then the word that tells it to take it up. */
+    bool publishSharedParameters (const ParameterSharedBetweenBeforeAndAfter&, juce::int32 word);
+
+    /** Tells the pre whether it plays its test signals (true) or passes its input. */
+    bool publishInputSwitch (bool toGenerator);
+
+    /** Posts command bits on their own. */
+    bool postGroupCommand (juce::int32 word);
 
     /** The product folder under the user's application-data folder, created when missing. */
     static juce::String getProductFolder (const juce::String& productFolderName);
@@ -95,13 +119,22 @@ public:
     LatencyEstimator latencyEstimator;
 
     LevelMatcher levelMatcher;
-    AudioFifoBuffer spectrumFifo { 4 };   // AnalysisFrame queue, written here, read by the spectrum view
-    AudioFifoBuffer scopeFifo { 4 };      // AnalysisFrame queue, read by the oscilloscope
+    AudioFifoBuffer spectrumFifo { spectrumFrameChannels };   // analysis frames, written here, read by the spectrum view
+    AudioFifoBuffer scopeFifo { scopeFrameChannels };         // analysis frames, read by the oscilloscope
+
+    /** A block is processed in parts of at most this many samples, whatever the host
+        announced: each part's analysis frames fit the analysis queues. */
+    static constexpr int maxPartLength = 32768;
 
     Connection connection { settings };
     std::unique_ptr<BypassDetector> bypassDetector;
 
 private:
+    int connectedPostGroup() const noexcept;
+    bool enterPreRole() noexcept;
+    void markSetZeroFree() noexcept;
+    void markSetZeroInUse() noexcept;
+    void waitUntilAudioLeavesSetZero() const noexcept;
     void processPre (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void processPost (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void takeGroupCommand (int group) noexcept;
@@ -122,12 +155,18 @@ private:
     std::atomic<juce::uint32> loadedSharedParametersPosted { 0 };
     std::atomic<juce::uint32> loadedSharedParametersAdopted { 0 };
 
+    // True while the audio thread may read or write parameter set 0: on the pre path, or
+    // adopting a loaded record (written by the audio thread, read by the message thread
+    // switching roles or taking a loaded record back).
+    std::atomic<bool> setZeroInUse { false };
+
     // Audio thread only, sized by prepareToPlay.
     double preparedSampleRate = 44100.0;
     int preparedBlockSize = 0;              // blocks longer than this are processed in parts
-    std::vector<float> silentChannel;       // the right channels of an AnalysisFrame on a mono bus
+    std::vector<float> silentChannel;       // the right channels of an analysis frame on a mono bus
     std::vector<float> bypassedInput[2];    // the pre instance's frames as queued
     std::vector<float> bypassedDelayed[2];  // the same, aligned by the delay line
+    std::vector<float> bypassedBeforeGain;  // the aligned left channel before its gain
     DelayLine<float> delayLine { 2 };
     LatencyMeasurement latencyMeasurement { latencyEstimator, delayLine,
                                             { settings.usedLatency, settings.usedRoughLatencyOffset,

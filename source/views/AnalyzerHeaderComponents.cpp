@@ -1,7 +1,7 @@
 #include "views/AnalyzerHeaderComponents.h"
 
 #include "controls/ZoomLookup.h"
-#include "engine/GroupTables.h"
+#include "engine/GroupCommand.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "views/SpaConfigView.h"
 #include "views/SpectrumAnalyzer.h"
@@ -149,7 +149,7 @@ HammersteinParameter* AnalyzerHeaderComponents::hammersteinParameters() const
 
 void AnalyzerHeaderComponents::postRestart()
 {
-    GroupTables::getInstance().postCommand (processor.settings.group, GroupCommand::restartGenerators);
+    processor.postGroupCommand (GroupCommand::restartGenerators);
 }
 
 void AnalyzerHeaderComponents::setHoverHelp (MouseEnterExitCallback& control, const juce::String& text)

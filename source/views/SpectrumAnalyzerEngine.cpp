@@ -54,6 +54,7 @@ SpectrumAnalyzerEngine::SpectrumAnalyzerEngine (SandwichParameterForSerializatio
                                                 AudioFifoBuffer& spectrumFifo)
     : settings (settingsToUse), fifo (spectrumFifo)
 {
+    jassert (fifo.getNumChannels() == spectrumFrameChannels);
     for (int b = 0; b < numBuffers; ++b)
     {
         frameBuffers[b].assign ((size_t) numSlots * (size_t) (b < 4 ? signalSlotSize : harmonicSlotSize), 0.0f);
@@ -157,7 +158,9 @@ void SpectrumAnalyzerEngine::processFifo()
 
     while (const auto* frame = fifo.readFrame())
     {
-        const auto trigger = frame[2];
+        // The frame's start is recognised on the bypassed signal as it left the delay
+        // line, before its gain: the test signal's absolute levels.
+        const auto trigger = frame[bypassedLeftBeforeGain];
         const auto sync = syncMode.get();
 
         if (sync == syncModePositiveSample)
@@ -170,12 +173,7 @@ void SpectrumAnalyzerEngine::processFifo()
         }
         else if (sync == syncModeReferencePattern)
         {
-            // The pattern is matched at its absolute level, and the queue carries the
-            // bypassed signal after its gain: level matching or the knob would hide it.
-            const auto gain = settings.bypassGain.get();
-            const auto ungained = gain != 0.0f && std::isfinite (gain) ? trigger / gain : trigger;
-
-            if (refPatternMatcher.matches (ungained))
+            if (refPatternMatcher.matches (trigger))
             {
                 writePosition = -patternPreRoll;
                 frameArmed = true;
@@ -187,8 +185,8 @@ void SpectrumAnalyzerEngine::processFifo()
         }
 
         const auto target = settings.speAnaOscilloParameter.chmode.get();
-        const auto a = combine (target, frame[0], frame[1]);
-        const auto b = combine (target, frame[2], frame[3]);
+        const auto a = combine (target, frame[processedLeft], frame[processedRight]);
+        const auto b = combine (target, frame[bypassedLeft], frame[bypassedRight]);
 
         for (int i = 0; i < overlapCount; ++i)
         {

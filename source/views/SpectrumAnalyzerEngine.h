@@ -5,6 +5,7 @@
 #include "RealFft.h"
 #include "RefPatternMatcher.h"
 #include "SampleRateSetting.h"
+#include "engine/AnalysisFrameChannel.h"
 #include "engine/AudioFifoBuffer.h"
 #include "engine/SandwichParameterForSerialization.h"
 

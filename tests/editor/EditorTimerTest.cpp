@@ -143,10 +143,10 @@ TEST (EditorTimer, BadgeShowsTheConnectionFromRegistrationOn)
 {
     EditorRig rig (false, 6);
     auto& editor = rig.openEditor();
-    EXPECT_EQ (editor.connectionBadge.text, "Idle");   // told at once when it registers
+    EXPECT_EQ (editor.connectionBadge.text, "Connected");   // told at once when it registers
 
-    editor.connectionStatusChanged (2);
-    EXPECT_EQ (editor.connectionBadge.text, "Connected");
+    editor.connectionStatusChanged (0);
+    EXPECT_EQ (editor.connectionBadge.text, "Idle");
 }
 
 TEST (EditorTimer, FirstTickAnnouncesANewerVersionFromTheCachedList)

@@ -19,6 +19,7 @@ namespace
               diagram (post.settings, *this, nullptr),
               panel (post, nullptr)
         {
+            diagram.publishInputSwitch = [&post] (bool toGenerator) { post.publishInputSwitch (toGenerator); };
             setSize (180, 420);
             addAndMakeVisible (panel);
             panel.setBounds (2, 70, 177, 348);

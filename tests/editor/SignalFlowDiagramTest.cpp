@@ -33,6 +33,7 @@ namespace
             areas.modeArea = scaled (181, 376, 717, 42);
 
             diagram.onGeneratorSymbolClicked = [this] { ++generatorEditorShown; };
+            diagram.publishInputSwitch = [] (bool toGenerator) { GroupTables::getInstance().publishInputSwitch (testGroup, toGenerator); };
             diagram.launchOutputMenu = [this] (const juce::PopupMenu& menu, juce::Point<int>, std::function<void (int)> itemChosen)
             {
                 openedMenu = std::make_unique<juce::PopupMenu> (menu);

@@ -6,6 +6,7 @@
 #include "support/AudioFileFixtures.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"
+#include "support/ConnectedPartner.h"
 #include "support/EditorRig.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
@@ -54,6 +55,7 @@ namespace
         {
             processor.settings.isPre = false;
             processor.settings.group = testGroup;
+            pre = std::make_unique<ConnectedPartner> (processor);
             tables.takeCommand (testGroup);
         }
 
@@ -83,6 +85,7 @@ namespace
 
         GroupTables& tables = GroupTables::getInstance();
         VarnicAudioProcessor processor;
+        std::unique_ptr<ConnectedPartner> pre;   // the panel publishes only to a paired pre
         std::unique_ptr<GeneratorHost> host = std::make_unique<GeneratorHost> (processor, 100);
     };
 
@@ -505,7 +508,10 @@ TEST (SignalGeneratorEditorEndToEnd, TheInputSwitchAndASineChosenInThePanelReach
     // The window forwards its clicks to the diagram, as the editor does.
     struct Window : public CommonBarModelComponent
     {
-        explicit Window (VarnicAudioProcessor& post) : CommonBarModelComponent (100), diagram (post.settings, *this, &help) {}
+        explicit Window (VarnicAudioProcessor& post) : CommonBarModelComponent (100), diagram (post.settings, *this, &help)
+        {
+            diagram.publishInputSwitch = [&post] (bool toGenerator) { post.publishInputSwitch (toGenerator); };
+        }
         void mouseDown (const juce::MouseEvent& e) override   { diagram.mouseDown (e); }
 
         RecordingSpotHelp help;

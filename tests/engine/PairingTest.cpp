@@ -1,5 +1,7 @@
+#include "editor/VarnicAudioProcessorEditor.h"
 #include "engine/GroupTables.h"
 #include "support/ProcessorPair.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,27 @@ namespace
     {
         post.feedIn.restartRequest = false;
         post.feedIn.position = 1u << 30;
+    }
+
+    const ParameterSharedBetweenBeforeAndAfter& setZeroOf (const VarnicAudioProcessor& p)
+    {
+        return p.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+    }
+
+    void expectSameRecord (const ParameterSharedBetweenBeforeAndAfter& a, const ParameterSharedBetweenBeforeAndAfter& b)
+    {
+        EXPECT_EQ (a.inputSwitchToSG, b.inputSwitchToSG);
+
+        for (int port = 0; port < 2; ++port)
+        {
+            const auto& x = a.generatorParameters[port];
+            const auto& y = b.generatorParameters[port];
+            EXPECT_EQ (x.sgType, y.sgType) << port;
+            EXPECT_EQ (x.frequency, y.frequency) << port;
+            EXPECT_EQ (x.level, y.level) << port;
+            EXPECT_EQ (x.repeatIntervalSec, y.repeatIntervalSec) << port;
+            EXPECT_EQ (x.getFilename(), y.getFilename()) << port;
+        }
     }
 }
 
@@ -220,4 +243,104 @@ TEST (Pairing, BlocksWithoutChannelsOrSamplesAreLeftAlone)
         pair.post.processBlock (block, midi);
         EXPECT_EQ (pair.post.inputLevel.get(), 0.0f);
     }
+}
+
+// A whole host block passes the pre instance before the post instance reads any of it;
+// however long the block, announced or not, the post reads it back whole and in step.
+TEST (Pairing, LongBlocksNullInDifferenceModeAsShortOnesDo)
+{
+    struct Case { int announced, sent; };
+    const Case cases[] = { { 512, 512 }, { 65536, 65536 }, { 192000, 192000 }, { 512, 65536 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.announced) + " announced, " + juce::String (c.sent) + " sent");
+        ProcessorPair pair (0, 48000.0, c.announced);
+        pair.post.settings.outMixMode = outMixDifference;
+        pair.connect();
+        skipFadeIn (pair.post);
+        pair.runBlock (pair.silence());   // the connection's flush drops the block in flight
+        juce::Random random (11);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            juce::AudioBuffer<float> input (2, c.sent);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.sent; ++i)
+                    input.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            const auto out = pair.runBlock (input);
+            EXPECT_EQ (out.getMagnitude (0, c.sent), 0.0f) << block;
+        }
+    }
+}
+
+// A second post instance in a group that already has a pair waits for the post slot.
+// What its window does meanwhile (the first tick, mode switches, the generator panel, the
+// input switch, a latency measurement) must not reach the pre instance; once the first
+// post has gone and it connects, its record does.
+TEST (Pairing, ASecondPostsWindowLeavesThePairAloneUntilItConnects)
+{
+    ProcessorPair pair (2);
+    pair.connect();
+    skipFadeIn (pair.post);
+    pair.runBlock (pair.silence());   // the pre takes the first post's record
+    const auto pairRecord = setZeroOf (pair.pre);
+
+    VarnicAudioProcessor second;
+    second.settings.isPre = false;
+    second.settings.group = 2;
+    auto& secondRecord = second.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+    secondRecord.inputSwitchToSG = true;
+    secondRecord.generatorParameters[0].sgType = signalTypeSine;
+    secondRecord.generatorParameters[0].frequency = 700.0;
+    ProcessorPair::setLayout (second, 2, 48000.0, 512);
+    auto block = pair.silence();
+    juce::MidiBuffer midi;
+    second.processBlock (block, midi);
+    ProcessorPair::tickTimers (second);
+    ASSERT_EQ (second.connection.getState(), connectionIdle);
+
+    {
+        VarnicAudioProcessorEditor editor (second);
+        editor.stopTimer();
+        editor.timerCallback();   // publishes the stored mode, were it connected
+        editor.setAnalysisMode (analysisModeOscilloscope);
+        editor.setAnalysisMode (analysisModeFrequencyResponse);
+        editor.setAnalysisMode (analysisModeSpectrum);
+        editor.signalGeneratorEditor->getPort (0).getLevelSlider().getSlider()->setValue (-12.0, juce::sendNotificationSync);
+        SyntheticMouse (editor).click (SignalFlowDiagram::getHotspotCentre (SignalFlowDiagram::Hotspot::inputSwitch));
+        editor.latencyCorrectionButton.onClick();
+    }
+
+    EXPECT_FALSE (secondRecord.inputSwitchToSG);   // the window did change its own record
+    EXPECT_EQ (GroupTables::getInstance().groupCommandWords[2].load(), 0);
+    EXPECT_FALSE (second.startLatencyMeasurementRequest.load());
+
+    // The pair plays on: the pre passes its input, which the post analyses as bypassed.
+    pair.post.spectrumFifo.read (nullptr, spectrumFrameChannels, -1);
+    const auto input = ramp (2, 512, 1);
+    pair.runBlock (input);
+    expectSameRecord (setZeroOf (pair.pre), pairRecord);
+    ASSERT_EQ (pair.post.spectrumFifo.getNumReady(), 512);
+
+    for (int i = 0; i < 512; ++i)
+    {
+        const auto* frame = pair.post.spectrumFifo.readFrame();
+        ASSERT_EQ (frame[bypassedLeft], input.getSample (0, i)) << i;
+    }
+
+    // The first post moves away; the second connects and hands the pre its record.
+    pair.post.settings.group = 3;
+    ProcessorPair::tickTimers (pair.post);
+    ProcessorPair::tickTimers (second);
+    ProcessorPair::tickTimers (pair.pre);
+    ASSERT_EQ (second.connection.getState(), connectionConnected);
+    ASSERT_EQ (pair.pre.connection.getState(), connectionConnected);
+
+    pair.pre.processBlock (block, midi);
+    expectSameRecord (setZeroOf (pair.pre), secondRecord);
+    EXPECT_EQ (setZeroOf (pair.pre).generatorParameters[0].frequency, 700.0);
+    EXPECT_NEAR (setZeroOf (pair.pre).generatorParameters[0].level, std::pow (10.0, -12.0 / 20.0), 1e-9);
 }

@@ -289,9 +289,11 @@ TEST (PluginState, MutatedDocumentsNeverCrashAndLeaveValidSettings)
 }
 
 // Between prepareToPlay and releaseResources a pre instance's audio thread may be playing
-// its generator record, so a post document loaded then hands that record over: the next
-// block takes it, or, when none comes, the stop of processing. The rest loads at once.
-TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayLandsWithTheNextBlockOrTheStop)
+// its generator record, so a post document loaded then hands that record over to the next
+// block; when none comes in time, the load takes it back and puts it in place itself.
+// Either way it is in place when the load returns, and a late block or the stop of
+// processing changes nothing.
+TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayIsInPlaceWhenTheLoadReturns)
 {
     SandwichParameterForSerialization saved;
     saved.isPre = false;
@@ -315,7 +317,7 @@ TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayLandsWithTheNextBlockOrTheSto
         EXPECT_FALSE (p.settings.isPre.get());
         EXPECT_EQ (p.settings.usedLatency.get(), 321);
         EXPECT_EQ (p.settings.modeParameterSets[1].sharedParameters.generatorParameters[0].frequency, 550.0);
-        EXPECT_EQ (setZero.generatorParameters[0].frequency, 1000.0);
+        EXPECT_EQ (setZero.generatorParameters[0].frequency, 440.0);
 
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;

@@ -12,9 +12,14 @@ void AnalysisFrames::feed (AudioFifoBuffer& fifo, const std::function<void()>& d
     for (int start = 0; start < size(); start += chunk)
     {
         const auto n = std::min (chunk, size() - start);
-        const float* pointers[] = { channels[0].data() + start, channels[1].data() + start,
-                                    channels[2].data() + start, channels[3].data() + start };
-        ASSERT_EQ (fifo.write (pointers, 4, n, false), n) << "the engine left the queue full";
+        ASSERT_EQ (fifo.write (pointersAt (start).data(), fifo.getNumChannels(), n, false), n) << "the engine left the queue full";
         drain();
     }
+}
+
+std::vector<const float*> AnalysisFrames::pointersAt (int i) const
+{
+    const auto& beforeGain = bypassedBeforeGain.empty() ? channels[bypassedLeft] : bypassedBeforeGain;
+    return { channels[0].data() + i, channels[1].data() + i, channels[2].data() + i, channels[3].data() + i,
+             beforeGain.data() + i };
 }

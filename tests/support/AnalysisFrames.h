@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AnalysisFrameChannel.h"
 #include "engine/AudioFifoBuffer.h"
 
 #include <functional>
@@ -18,5 +19,12 @@ struct AnalysisFrames
         so that any length passes through the queue. */
     void feed (AudioFifoBuffer& fifo, const std::function<void()>& drain, int chunk = 4096) const;
 
+    /** The channel pointers of frame i, as many as the queue takes. */
+    std::vector<const float*> pointersAt (int i) const;
+
     std::vector<float> channels[4];
+
+    /** The spectrum queue's bypassed left channel before its gain; when empty, the
+        bypassed left channel itself (frames without a gain). */
+    std::vector<float> bypassedBeforeGain;
 };

@@ -13,6 +13,18 @@ EditorRig::EditorRig (bool isPre, int g, double sampleRate, std::function<void (
         setUp (processor.settings);
 
     ProcessorPair::setLayout (processor, 2, sampleRate, 512);
+
+    if (! isPre && juce::isPositiveAndBelow (processor.settings.group.get(), numGroups))
+    {
+        pre = std::make_unique<ConnectedPartner> (processor);
+
+        // The host's next block takes the requests the connection raised.
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+    }
+
     takeCommand();
 }
 
@@ -36,7 +48,7 @@ void EditorRig::closeEditor()
 
 juce::int32 EditorRig::takeCommand()
 {
-    return GroupTables::getInstance().takeCommand (group);
+    return juce::isPositiveAndBelow (group, numGroups) ? GroupTables::getInstance().takeCommand (group) : 0;
 }
 
 ParameterSharedBetweenBeforeAndAfter EditorRig::readPublishedRecord()

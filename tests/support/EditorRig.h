@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ConnectedPartner.h"
 #include "editor/VarnicAudioProcessorEditor.h"
 
 /** A processor with its editor open, as a host shows it: the processor prepared at a
-    rate, set up as pre or post in a group whose command word the test reads. The
-    editor's timer is stopped; tests tick it themselves. */
+    rate, set up as pre or post in a group whose command word the test reads. A post in
+    one of the groups is connected with a pre partner, so what its editor publishes
+    reaches the group. The editor's timer is stopped; tests tick it themselves. */
 class EditorRig
 {
 public:
@@ -24,4 +26,5 @@ public:
     VarnicAudioProcessor processor;
     std::unique_ptr<VarnicAudioProcessorEditor> editor;
     const int group;
+    std::unique_ptr<ConnectedPartner> pre;   // a post rig's partner
 };

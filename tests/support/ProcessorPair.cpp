@@ -26,23 +26,47 @@ void ProcessorPair::setLayout (VarnicAudioProcessor& p, int channels, double rat
 
 void ProcessorPair::tickTimers()
 {
-    for (auto* p : { &pre, &post })
-    {
-        // The test plays a host that calls blocks without pause, however slowly the
-        // test itself runs, so the detector's timeout never fires between blocks.
-        p->bypassDetector->setLastCallMs (juce::Time::currentTimeMillis());
-        p->bypassDetector->timerCallback();
-        p->connection.timerCallback();
-    }
+    tickTimers (pre);
+    tickTimers (post);
+}
+
+void ProcessorPair::tickTimers (VarnicAudioProcessor& p)
+{
+    // The test plays a host that calls blocks without pause, however slowly the
+    // test itself runs, so the detector's timeout never fires between blocks.
+    p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis());
+    p.bypassDetector->timerCallback();
+    p.connection.timerCallback();
 }
 
 void ProcessorPair::connect()
 {
+    connect (pre, post, [this] { runBlock (silence()); });
+}
+
+void ProcessorPair::connect (VarnicAudioProcessor& pre, VarnicAudioProcessor& post)
+{
+    connect (pre, post, [&]
+    {
+        for (auto* p : { &pre, &post })
+        {
+            juce::AudioBuffer<float> block (p->getTotalNumInputChannels(), std::max (p->getBlockSize(), 1));
+            block.clear();
+            juce::MidiBuffer midi;
+            p->processBlock (block, midi);
+        }
+    });
+}
+
+void ProcessorPair::connect (VarnicAudioProcessor& pre, VarnicAudioProcessor& post, const std::function<void()>& runOneBlock)
+{
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        runBlock (silence());
-        tickTimers();
-        tickTimers();
+        runOneBlock();
+        tickTimers (pre);
+        tickTimers (post);
+        tickTimers (pre);
+        tickTimers (post);
 
         if (pre.connection.getState() == connectionConnected && post.connection.getState() == connectionConnected)
             return;

@@ -19,6 +19,13 @@ public:
         last block call stamped now. */
     void tickTimers();
 
+    /** Connects two prepared instances of one group as connect() does, with silent
+        blocks of their own size and no chain between them. */
+    static void connect (VarnicAudioProcessor& pre, VarnicAudioProcessor& post);
+
+    /** Ticks one instance's timers as tickTimers() does. */
+    static void tickTimers (VarnicAudioProcessor&);
+
     /** One block of the track: input, pre, chain, post; returns the post's output. */
     juce::AudioBuffer<float> runBlock (const juce::AudioBuffer<float>& input);
 
@@ -31,4 +38,7 @@ public:
     std::function<void (juce::AudioBuffer<float>&)> chainUnderTest;
     const int group, blockSize, numChannels;
     const double sampleRate;
+
+private:
+    static void connect (VarnicAudioProcessor& pre, VarnicAudioProcessor& post, const std::function<void()>& runOneBlock);
 };

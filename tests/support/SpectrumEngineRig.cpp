@@ -39,10 +39,7 @@ std::vector<int> SpectrumEngineRig::feedAndRecordCompletions (const AnalysisFram
 
     for (int i = 0; i < frames.size(); ++i)
     {
-        const float frame[] = { frames.channels[0][(size_t) i], frames.channels[1][(size_t) i],
-                                frames.channels[2][(size_t) i], frames.channels[3][(size_t) i] };
-        const float* pointers[] = { &frame[0], &frame[1], &frame[2], &frame[3] };
-        fifo.write (pointers, 4, 1, false);
+        fifo.write (frames.pointersAt (i).data(), spectrumFrameChannels, 1, false);
         engine->processFifo();
 
         if (engine->newDataAvailable.exchange (false))

@@ -43,6 +43,6 @@ struct SpectrumEngineRig
     std::complex<float> bin (int seriesIndex, bool second, int binIndex);
 
     SandwichParameterForSerialization settings;
-    AudioFifoBuffer fifo { 4 };
+    AudioFifoBuffer fifo { spectrumFrameChannels };
     std::unique_ptr<SpectrumAnalyzerEngine> engine;
 };

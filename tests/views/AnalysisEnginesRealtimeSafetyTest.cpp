@@ -77,7 +77,7 @@ TEST (AnalysisEnginesRealtimeSafety, SpectrumPassesAllocateNothing)
         settings.speAnaOscilloParameter.chmode = c.target;
         settings.hammersteinParameter.maxHarmonics = 8;
         settings.hammersteinParameter.showAsHHFR = false;
-        AudioFifoBuffer fifo (4);
+        AudioFifoBuffer fifo (spectrumFrameChannels);
         SpectrumAnalyzerEngine engine (settings, fifo);
         engine.syncMode = c.sync;
         engine.overlapRequest = c.overlap;

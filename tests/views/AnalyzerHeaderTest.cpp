@@ -5,6 +5,7 @@
 #include "engine/VarnicAudioProcessor.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"
+#include "support/ConnectedPartner.h"
 #include "support/DesktopWindows.h"
 #include "support/JuceAssertionLog.h"
 #include "support/MessageLoop.h"
@@ -62,6 +63,7 @@ namespace
             processor.settings.isPre = false;
             processor.settings.group = testGroup;
             processor.settings.analysisMode = mode;
+            pre = std::make_unique<ConnectedPartner> (processor);   // the header posts only to a paired pre
             header = std::make_unique<AnalyzerHeaderComponents> (processor, *analyzer, *oscilloscope, &record(), &spotHelp);
             window.addAndMakeVisible (*header);
             window.addAndMakeVisible (spotHelp);
@@ -94,6 +96,7 @@ namespace
         juce::int32 takePostedWord()   { return GroupTables::getInstance().takeCommand (testGroup); }
 
         VarnicAudioProcessor processor;
+        std::unique_ptr<ConnectedPartner> pre;
         SandwichLookAndFeel lookAndFeel;
         CommonBarModelComponent window;
         SpotHelpComponent spotHelp;

@@ -221,10 +221,10 @@ TEST (HammersteinIdentification, MatrixKeepsOnlyTheBlockInUse)
 
 TEST (HammersteinIdentification, StartsWhateverTheBypassedGain)
 {
-    // The post instance applies bypassGain (level matching, the knob) before the queue,
-    // so the reference pattern arrives scaled; the sweep must still start a frame, and
-    // the chain is identified from the processed signal as before.
-    for (const auto gain : { 1.0f, 0.5f, 0.8912509f, 2.0f })
+    // The post instance applies bypassGain (level matching, the knob) to the analysed
+    // bypassed signal, and queues it before its gain too; the sweep must still start a
+    // frame, and the chain is identified from the processed signal as before.
+    for (const auto gain : { 1.0f, 0.5f, 0.8912509f, 2.0f, 0.0f })
     {
         SCOPED_TRACE (gain);
         SpectrumEngineRig rig (SpectrumEngineRig::Options { .analysisMode = analysisModeHammerstein,
@@ -232,8 +232,10 @@ TEST (HammersteinIdentification, StartsWhateverTheBypassedGain)
         rig.settings.bypassGain = gain;
 
         const auto sweep = GeneratedSweep::render (48000.0);
-        rig.feed (AnalysisFrames::dualMono (map (sweep, [] (float s) { return 0.5f * s; }),
-                                            map (sweep, [gain] (float s) { return gain * s; })));
+        auto frames = AnalysisFrames::dualMono (map (sweep, [] (float s) { return 0.5f * s; }),
+                                                map (sweep, [gain] (float s) { return gain * s; }));
+        frames.bypassedBeforeGain = sweep;
+        rig.feed (frames);
 
         ASSERT_TRUE (rig.engine->newDataAvailable.exchange (false)) << "the sweep completed no frame";
         const auto bin = (int) std::lround (1000.0 * HammersteinIdentifier::harmonicLength / 48000.0);

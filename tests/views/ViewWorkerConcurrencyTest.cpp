@@ -69,7 +69,7 @@ TEST (ViewWorkerThread, DrainsOnlyWhileTheViewIsVisibleAndStopsPromptly)
     {
         SCOPED_TRACE (name);
         SandwichParameterForSerialization settings;
-        AudioFifoBuffer fifo (4);
+        AudioFifoBuffer fifo (juce::String (name) == "SpectrumAnalyzerThread" ? spectrumFrameChannels : scopeFrameChannels);
         std::unique_ptr<SpectrumAnalyzerEngine> spectrum;
         std::unique_ptr<OsilloscopeEngine> scope;
         RelaxedAtomic<bool>* visible = nullptr;
@@ -94,7 +94,7 @@ TEST (ViewWorkerThread, DrainsOnlyWhileTheViewIsVisibleAndStopsPromptly)
         worker.start (RunnerOnThread::makePollingJob (pass));
 
         // Hidden: a full queue stays full, and a pending reset stays pending.
-        ASSERT_TRUE (writeFrames (fifo, AudioFifoBuffer::capacity - 1));
+        ASSERT_TRUE (writeFrames (fifo, fifo.getCapacity() - 1));
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         EXPECT_FALSE (writeFrames (fifo, 1));
 
@@ -147,7 +147,7 @@ TEST (SpectrumAnalyzerEngineConcurrency, WorkerMessageAndRenderThreadsShareResul
 {
     SandwichParameterForSerialization settings;
     settings.speAnaOscilloParameter.chmode = 5;
-    AudioFifoBuffer fifo (4);
+    AudioFifoBuffer fifo (spectrumFrameChannels);
     SpectrumAnalyzerEngine engine (settings, fifo);
     engine.overlapRequest = 2;
     engine.viewVisible = true;
