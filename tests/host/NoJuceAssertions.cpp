@@ -28,5 +28,7 @@ namespace
         std::unique_ptr<JuceAssertionLog> log;
     };
 
-    [[maybe_unused]] testing::Environment* const noJuceAssertions = testing::AddGlobalTestEnvironment (new NoJuceAssertions());
+    // A release build reports none; its standard error then stays as it is.
+    [[maybe_unused]] testing::Environment* const noJuceAssertions =
+        JuceAssertionLog::assertionsAreReported ? testing::AddGlobalTestEnvironment (new NoJuceAssertions()) : nullptr;
 }
