@@ -8,6 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#if defined (__SANITIZE_THREAD__)
+// Mesa's software driver and Xlib lock and recycle their memory in code that
+// ThreadSanitizer does not see, so a real OpenGL context in this program draws reports
+// whose stacks pass through those libraries. Reports in JUCE and the views alone stay.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:libGLX_mesa.so.0\n"
+           "mutex:swrast_dri.so\n"
+           "mutex:libGLX_mesa.so.0\n"
+           "mutex:libX11.so.6\n"
+           "mutex:libXext.so.6\n";
+}
+#endif
+
 namespace
 {
     /** Frames a view has painted, summed across its counter's one-second windows. */
