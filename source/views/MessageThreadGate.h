@@ -10,7 +10,7 @@
     are not made for a second thread. A view that draws text on its OpenGL render
     thread therefore paints inside a ScopedEntry: the render thread posts a message,
     and once the message thread runs it, the message thread waits in it until the
-    render thread has finished the frame. That is JUCE's own message manager lock, and
+    render thread has finished the frame. JUCE's own message manager lock works so, and
     like it, it also excludes any thread that holds that lock.
 
     Unlike MessageManager::Lock, an entry gives up instead of waiting without end:
