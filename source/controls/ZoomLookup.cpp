@@ -2,7 +2,9 @@
 
 CommonBarModel* ZoomLookup::findModel (const juce::Component& component)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // A plug-in host may build and delete the editor on its own thread while holding
+    // the message manager's lock; that is as safe as the message thread itself.
+    if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         jassertfalse;   // the component tree may be changing under this thread
         return nullptr;

@@ -7,14 +7,15 @@
 /** Finds the zoom of the editor that a component lives in.
 
     A component asks its nearest parent that is a CommonBarModel. The walk up the
-    parent chain is only safe on the message thread, where the tree changes: a render
-    thread must never call these. A view that renders on its own thread finds the model
-    here on the message thread and later calls CommonBarModel::getScalePercent itself.
+    parent chain is only safe on the message thread (or a thread holding the message
+    manager's lock), where the tree changes: a render thread must never call these. A
+    view that renders on its own thread reads the zoom here when it lays itself out and
+    hands the value to its paint.
 */
 struct ZoomLookup
 {
     /** The nearest parent that is the model, or nullptr when there is none or when
-        called off the message thread (which walks nothing). */
+        called off the message thread without its lock (which walks nothing). */
     static CommonBarModel* findModel (const juce::Component&);
 
     /** The model's percentage, or 100 without a model above the component. */

@@ -110,16 +110,9 @@ juce::Image LogoImage::draw()
 
 juce::Image LogoImage::get()
 {
-    // The cache may drop an image nobody holds; drawing it again gives the same pixels.
-    constexpr juce::int64 cacheKey = 0x5661726e6963;   // "Varnic" in ASCII
-
-    auto image = juce::ImageCache::getFromHashCode (cacheKey);
-
-    if (! image.isValid())
-    {
-        image = draw();
-        juce::ImageCache::addImageToCache (image, cacheKey);
-    }
-
+    // Kept here rather than in JUCE's image cache: that cache runs a timer, which the
+    // host's last release of the module would destroy while it runs, off the message
+    // thread. The image is shared, never written after it is drawn.
+    static const juce::Image image = draw();
     return image;
 }

@@ -12,7 +12,7 @@ public:
     static constexpr int width = 341;
     static constexpr int height = 50;
 
-    /** The logo, drawn on first use and then taken from JUCE's image cache. */
+    /** The logo, drawn on first use and then shared for the life of the module. */
     static juce::Image get();
 
     /** The letters' centre lines within the logo's box, before they are stroked. */

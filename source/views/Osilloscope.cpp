@@ -76,6 +76,7 @@ Osilloscope::~Osilloscope()
     // The worker writes into the engine and the render thread reads it: both stop
     // before any member goes.
     worker.stop();
+    textGate.close();
     glContext.detach();
 }
 
@@ -106,17 +107,21 @@ const ModeDependentParameter& Osilloscope::currentModeParameters() const noexcep
 void Osilloscope::visibilityChanged()
 {
     engine.viewVisible = isVisible();
+
+    // Hiding detaches the context, which waits for a frame that may be waiting for us.
+    if (! isVisible())
+        textGate.abortWait();
 }
 
 void Osilloscope::parentHierarchyChanged()
 {
-    zoomModel = ZoomLookup::findModel (*this);
+    resized();
 }
 
 void Osilloscope::resized()
 {
-    zoomModel = ZoomLookup::findModel (*this);
-
+    // A zoom change lays the whole editor out again, so the layout is where the zoom
+    // is read; paint on the render thread takes it with the rest of the layout.
     const auto z = ZoomLookup::getZoom (*this);
     const auto w = getWidth();
     const auto h = getHeight();
@@ -131,6 +136,7 @@ void Osilloscope::resized()
 
     layout.width = w;
     layout.height = h;
+    layout.zoom = z;
 
     layout.traceAxes.x.pixelStart = std::min (c, g);
     layout.traceAxes.x.pixelEnd = c - std::min (c - std::min (c, g), g);
@@ -150,12 +156,6 @@ Osilloscope::Layout Osilloscope::copyLayout()
     return layout;
 }
 
-float Osilloscope::getZoom() const noexcept
-{
-    auto* model = zoomModel.load();
-    return model != nullptr ? (float) model->getScalePercent() / 100.0f : 1.0f;
-}
-
 //==============================================================================
 void Osilloscope::newOpenGLContextCreated()
 {
@@ -167,6 +167,13 @@ void Osilloscope::openGLContextClosing()
 
 void Osilloscope::renderOpenGL()
 {
+    // The frame draws text, which must not meet the message thread's painting; a frame
+    // that cannot have the message thread is skipped, and the next one tries again.
+    const MessageThreadGate::ScopedEntry textEntry (textGate);
+
+    if (! textEntry.isEntered())
+        return;
+
     const auto s = (float) glContext.getRenderingScale();
     const auto size = copyLayout();
 
@@ -198,7 +205,7 @@ void Osilloscope::paintFrame (juce::Graphics& g, float s)
         drawDebugOverlay (g);
 
     auto axes = copyLayout();
-    const auto z = getZoom();
+    const auto z = axes.zoom;
     axes.traceAxes.renderScale = s;
     axes.ioAxes.renderScale = s;
 

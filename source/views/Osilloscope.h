@@ -2,6 +2,7 @@
 
 #include "AxisSet.h"
 #include "FPSCounter.h"
+#include "MessageThreadGate.h"
 #include "OsilloscopeEngine.h"
 #include "RunnerOnThread.h"
 
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class CommonBarModel;
 class VarnicAudioProcessor;
 
 /** The view of the oscilloscope and dynamics-test modes: the processed and bypassed
@@ -23,6 +23,8 @@ class VarnicAudioProcessor;
     Threads: the layout (axes' pixel ends, size, zoom) is written by the message thread
     and copied by paint under layoutLock; the sample rate, the column length and the
     threshold marker are relaxed atomics; sweeps are read under the engine's sweepLock.
+    Paint runs while the message thread waits in textGate, since JUCE's fonts serve one
+    thread at a time.
 */
 class Osilloscope : public juce::Component,
                     public juce::OpenGLRenderer
@@ -87,10 +89,10 @@ private:
         AxisSet ioAxes { { 0, 100, -1.0f, 1.0f, false }, { 100, 0, -1.0f, 1.0f, false }, { 100, 0, -20.0f, 20.0f, false } };
         int width = 0;
         int height = 0;
+        float zoom = 1.0f;      // z, read by each layout
     };
 
     Layout copyLayout();
-    float getZoom() const noexcept;
     const ModeDependentParameter& currentModeParameters() const noexcept;
 
     /** The trace view's axes and settings for one paint. */
@@ -124,9 +126,9 @@ private:
 
     std::mutex layoutLock;
     Layout layout;                                       // message thread writes, paint copies; under layoutLock
-    std::atomic<CommonBarModel*> zoomModel { nullptr };  // found on the message thread, asked by paint
 
     RelaxedAtomic<float> renderScale { 1.0f };           // set by renderOpenGL before it paints
+    MessageThreadGate textGate;                          // held by each frame on the render thread
     juce::OpenGLContext glContext;
     RunnerOnThread worker { "OsilloscopeThread" };
 

@@ -55,6 +55,7 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 {
     stopTimer();
     worker.stop();
+    textGate.close();
     openGLContext.detach();
 }
 
@@ -122,21 +123,21 @@ AxisSet SpectrumAnalyzer::getAxes() const
 //==============================================================================
 float SpectrumAnalyzer::getZoom() const noexcept
 {
-    if (auto* model = zoomModel.load())
-        return (float) model->getScalePercent() / 100.0f;
-
-    return 1.0f;
+    return zoom;
 }
 
 void SpectrumAnalyzer::parentHierarchyChanged()
 {
-    zoomModel = ZoomLookup::findModel (*this);
     resized();
 }
 
 void SpectrumAnalyzer::visibilityChanged()
 {
     engine.viewVisible = isVisible();
+
+    // Hiding detaches the context, which waits for a frame that may be waiting for us.
+    if (! isVisible())
+        textGate.abortWait();
 }
 
 void SpectrumAnalyzer::layOut (AxisSet& target) const
@@ -159,6 +160,9 @@ void SpectrumAnalyzer::layOut (AxisSet& target) const
 
 void SpectrumAnalyzer::resized()
 {
+    // A zoom change lays the whole editor out again, so the layout is where the zoom
+    // is read; paint on the render thread takes the value from here.
+    zoom = ZoomLookup::getZoom (*this);
     viewSize = { getWidth(), getHeight() };
     const std::lock_guard lock (displayLock);
     layOut (axes);
@@ -176,6 +180,13 @@ void SpectrumAnalyzer::timerCallback()
 //==============================================================================
 void SpectrumAnalyzer::renderOpenGL()
 {
+    // The frame draws text, which must not meet the message thread's painting; a frame
+    // that cannot have the message thread is skipped, and the next one tries again.
+    const MessageThreadGate::ScopedEntry textEntry (textGate);
+
+    if (! textEntry.isEntered())
+        return;
+
     const auto scale = (float) openGLContext.getRenderingScale();
     const auto size = viewSize.get();
     juce::OpenGLHelpers::clear (juce::Colours::black);

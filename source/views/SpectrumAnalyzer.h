@@ -2,11 +2,11 @@
 
 #include "AxisSet.h"
 #include "FPSCounter.h"
+#include "MessageThreadGate.h"
 #include "RunnerOnThread.h"
 #include "SharedText.h"
 #include "SpectrumAnalyzerEngine.h"
 #include "SpectrumCurveBuilder.h"
-#include "controls/CommonBarModel.h"
 #include "controls/ProgressListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,7 +21,8 @@ struct SpectrumPaintState;
     OpenGL context that repaints continuously.
 
     Threads: the mouse, layout, the timer and the editor's writes run on the message
-    thread; paint runs on the context's render thread. Everything the message thread
+    thread; paint runs on the context's render thread, while the message thread waits
+    in textGate, since JUCE's fonts serve one thread at a time. Everything the message thread
     hands to paint is an atomic word, a text copied under a short lock, or the axes,
     which paint copies once per frame under displayLock. The curves, columns and peak
     lists belong to paint alone; it reads the engine's results only under
@@ -134,7 +135,7 @@ private:
     RelaxedAtomic<juce::Point<int>> viewSize { {} };     // the component's size, for the render thread
 
     Axis dragSnapshot;                                   // message thread only
-    std::atomic<CommonBarModel*> zoomModel { nullptr };  // found on the message thread
+    RelaxedAtomic<float> zoom { 1.0f };                  // z, read by each layout on the message thread, for paint
 
     // Render thread only.
     SpectrumCurveBuilder curveBuilder;
@@ -145,6 +146,7 @@ private:
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };
+    MessageThreadGate textGate;                          // held by each frame on the render thread
     juce::OpenGLContext openGLContext;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

@@ -1,6 +1,7 @@
 #include "controls/ZoomLookup.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/JuceAssertionLog.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,38 @@ TEST (ZoomLookup, NeverWalksTheTreeOffTheMessageThread)
     EXPECT_EQ (percent, 100);
     if (JuceAssertionLog::assertionsAreReported)
         EXPECT_EQ (assertions.getFailuresIn ("ZoomLookup.cpp").size(), 2);
+}
+
+TEST (ZoomLookup, AThreadHoldingTheMessageManagersLockFindsTheModel)
+{
+    // A plug-in host may build the editor on its own thread under the message manager's
+    // lock (the VST3 wrapper on Linux does): its components must see the zoom.
+    CommonBarModelComponent model (175);
+    juce::Component child;
+    model.addChildComponent (child);
+
+    CommonBarModel* found = nullptr;
+    int percent = 0;
+    std::atomic<bool> finished { false };
+    JuceAssertionLog assertions;
+
+    std::thread hostThread ([&]
+    {
+        {
+            const juce::MessageManagerLock lock;
+            found = ZoomLookup::findModel (child);
+            percent = ZoomLookup::getScalePercent (child);
+        }
+        finished = true;
+    });
+
+    // The lock is granted from inside the message loop.
+    while (! finished)
+        MessageLoop::runFor (5);
+
+    hostThread.join();
+
+    EXPECT_EQ (found, &model);
+    EXPECT_EQ (percent, 175);
+    EXPECT_TRUE (assertions.getFailuresIn ("ZoomLookup.cpp").isEmpty());
 }
