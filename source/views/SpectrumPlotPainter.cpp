@@ -4,6 +4,7 @@
 #include "NoteName.h"
 #include "PlotGrid.h"
 #include "controls/ColourPalette.h"
+#include "controls/ShrinkToFitText.h"
 #include "controls/VerticalText.h"
 #include "engine/ParameterValues.h"
 
@@ -124,8 +125,11 @@ namespace
 
     void legendText (juce::Graphics& g, const LegendRow& r, const juce::String& text, juce::Colour colour)
     {
+        // "Processed phase" is wider than its row at the grid font: squeeze or shrink, never cut.
+        const auto font = g.getCurrentFont();
         g.setColour (colour.withAlpha (1.0f));
-        g.drawText (text, r.text, juce::Justification::centredLeft, false);
+        ShrinkToFitText::draw (g, text, r.text, juce::Justification::centredLeft, font);
+        g.setFont (font);
     }
 
     void filledLegend (juce::Graphics& g, const SpectrumPaintState& st, int& row, const juce::String& text,

@@ -844,13 +844,16 @@ TEST (SpectrumAnalyzerDisplay, LegendsNameTheCurvesOfEachMode)
     const Case cases[] = {
         { "spectrum", analysisModeSpectrum,
           [] (auto& s) { s.speAnaOscilloParameter.modes[0].showDiff = true; s.speAnaOscilloParameter.modes[0].showPhaseDiff = true; },
-          { "Processed", "Bypassed", "Diff", "Phase diff" }, { "Gain" } },
+          { "Processed", "Bypassed", "Diff", "Phase diff" }, { "Gain", "Processed phase" } },
+        { "spectrum with phases", analysisModeSpectrum,   // the longest names, wider than their rows
+          [] (auto& s) { s.speAnaOscilloParameter.modes[0].showAPhase = true; s.speAnaOscilloParameter.modes[0].showBPhase = true; },
+          { "Processed phase", "Bypassed phase" }, {} },
         { "frequency response", analysisModeFrequencyResponse, [] (auto&) {},
           { "Gain", "Phase" }, { "Diff", "Phase diff", "Processed" } },
         { "Hammerstein, HHFR", analysisModeHammerstein,
           [] (auto& s) { s.hammersteinParameter.showAsHHFR = true; s.hammersteinParameter.maxHarmonics = 2;
                          s.speAnaOscilloParameter.modes[4].showAPhase = true; },
-          { "HHFR(1)", "Processed", "HHFR(3)" }, { "G(1)", "HHFR(5)" } },   // "Processed" only as the phase's row
+          { "HHFR(1)", "Processed phase", "HHFR(3)" }, { "G(1)", "HHFR(5)" } },
         { "Hammerstein, G", analysisModeHammerstein,
           [] (auto& s) { s.hammersteinParameter.showAsHHFR = false; s.hammersteinParameter.maxHarmonics = 2; },
           { "G(1)", "G(2)" }, { "HHFR(1)", "G(3)" } },
