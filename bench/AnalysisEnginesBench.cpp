@@ -1,6 +1,6 @@
 #include "support/TestSignals.h"
-#include "views/OsilloscopeEngine.h"
-#include "views/SpectrumAnalyzerEngine.h"
+#include "views/oscilloscope/OsilloscopeEngine.h"
+#include "views/spectrum/SpectrumAnalyzerEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,4 +1,4 @@
-#include "engine/SignalGenerator.h"
+#include "engine/generators/SignalGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

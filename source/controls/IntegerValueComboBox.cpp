@@ -1,6 +1,6 @@
 #include "IntegerValueComboBox.h"
 
-#include "engine/IntegerText.h"
+#include "engine/settings/IntegerText.h"
 
 IntegerValueComboBox::IntegerValueComboBox (const juce::String& prefix, const juce::String& suffix)
 {

@@ -1,6 +1,6 @@
 #include "TextEditorWithMinMaxInt.h"
 
-#include "engine/IntegerText.h"
+#include "engine/settings/IntegerText.h"
 
 TextEditorWithMinMaxInt::TextEditorWithMinMaxInt (int minimum, int maximum, int initialValue,
                                                   const juce::String& prefixText, const juce::String& suffixText)

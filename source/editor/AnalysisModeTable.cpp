@@ -1,6 +1,6 @@
 #include "AnalysisModeTable.h"
 
-#include "engine/GroupCommand.h"
+#include "engine/pairing/GroupCommand.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterValues.h"
+#include "engine/settings/ParameterValues.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "ConnectionBadgeStyle.h"
 
-#include "engine/ConnectionStatusListener.h"
+#include "engine/pairing/ConnectionStatusListener.h"
 
 ConnectionBadgeStyle ConnectionBadgeStyle::forState (int connectionState)
 {

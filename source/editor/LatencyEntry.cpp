@@ -1,7 +1,7 @@
 #include "LatencyEntry.h"
 
-#include "engine/IntegerText.h"
-#include "engine/SandwichParameterForSerialization.h"
+#include "engine/settings/IntegerText.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 std::optional<int> LatencyEntry::parseUsedLatency (const juce::String& text)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SandwichParameterForSerialization.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

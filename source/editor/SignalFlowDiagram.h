@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SpotHelpViewIF.h"
-#include "engine/SandwichParameterForSerialization.h"
+#include "controls/SpotHelpViewIF.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "controls/ColourPalette.h"
 #include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
-#include "engine/AudioFileLoader.h"
+#include "engine/generators/AudioFileLoader.h"
 #include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
 

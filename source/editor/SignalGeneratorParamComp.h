@@ -2,8 +2,8 @@
 
 #include "controls/ComboBoxEx.h"
 #include "controls/RotarySliderTypeA.h"
-#include "editor/SpotHelpViewIF.h"
-#include "engine/SignalGeneratorParameter.h"
+#include "controls/SpotHelpViewIF.h"
+#include "engine/settings/SignalGeneratorParameter.h"
 
 class VarnicAudioProcessor;
 

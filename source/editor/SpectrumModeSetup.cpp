@@ -1,6 +1,6 @@
 #include "editor/SpectrumModeSetup.h"
 
-#include "views/SpectrumAnalyzer.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 const Axis& SpectrumModeSetup::AxisPresets::get (AnalysisModeTable::AxisPreset preset) const noexcept
 {

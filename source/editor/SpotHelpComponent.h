@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpotHelpViewIF.h"
+#include "controls/SpotHelpViewIF.h"
 
 /** The help panel at the window's right edge: a read-only text box that shows the help
     text of the element under the pointer. It draws nothing itself; the box takes the

@@ -2,8 +2,8 @@
 
 #include "UpdateAddressRules.h"
 #include "UpdateVersion.h"
-#include "engine/UntrustedXml.h"
-#include "engine/IntegerText.h"
+#include "engine/settings/UntrustedXml.h"
+#include "engine/settings/IntegerText.h"
 
 #include <iostream>
 

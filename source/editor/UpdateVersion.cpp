@@ -1,6 +1,6 @@
 #include "UpdateVersion.h"
 
-#include "engine/IntegerText.h"
+#include "engine/settings/IntegerText.h"
 
 UpdateVersion parseVersion (const juce::String& text)
 {

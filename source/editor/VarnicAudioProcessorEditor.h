@@ -19,11 +19,11 @@
 #include "editor/SpotHelpComponent.h"
 #include "editor/UpdateChecker.h"
 #include "engine/VarnicAudioProcessor.h"
-#include "views/Axis.h"
-#include "views/Osilloscope.h"
-#include "views/OsilloscopeControlComponents.h"
-#include "views/AnalyzerHeaderComponents.h"
-#include "views/SpectrumAnalyzer.h"
+#include "views/plot/Axis.h"
+#include "views/oscilloscope/Osilloscope.h"
+#include "views/oscilloscope/OsilloscopeControlComponents.h"
+#include "views/spectrum/AnalyzerHeaderComponents.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 /** The plug-in's window. A pre instance shows the top bar, its role, group and pairing
     state; a post instance adds the signal-flow diagram with the processing controls

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RelaxedAtomic.h"
-#include "SandwichParameterForSerialization.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 /** Matches the level of the processed and the bypassed signal: it sums their energy
     for three seconds after a start and then scales one side by the ratio of the RMS

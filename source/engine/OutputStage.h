@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SandwichParameterForSerialization.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 /** The last steps of the post output: the channel mode, then the output switch. */
 struct OutputStage

@@ -3,7 +3,7 @@
 
 #include "controls/ButtonWithProgressIndicator.h"
 #include "controls/ToggleButtonEx.h"
-#include "engine/ParameterValues.h"
+#include "engine/settings/ParameterValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "editor/AnalysisModeTable.h"
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "support/EditorRig.h"
 #include "support/SyntheticMouse.h"
 

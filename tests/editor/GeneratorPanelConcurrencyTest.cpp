@@ -1,6 +1,6 @@
 #include "editor/SignalFlowDiagram.h"
 #include "editor/SignalGeneratorEditor.h"
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ProcessorPair.h"
 #include "support/SyntheticMouse.h"

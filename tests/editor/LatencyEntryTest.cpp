@@ -1,6 +1,6 @@
 #include "editor/LatencyEntry.h"
-#include "engine/IntegerText.h"
-#include "engine/SandwichParameterForSerialization.h"
+#include "engine/settings/IntegerText.h"
+#include "engine/settings/SandwichParameterForSerialization.h"
 
 #include <gtest/gtest.h>
 

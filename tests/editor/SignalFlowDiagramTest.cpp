@@ -1,6 +1,6 @@
 #include "controls/ColourPalette.h"
 #include "editor/SignalFlowDiagram.h"
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "resources/NotAllowedCursor.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ComponentSnapshot.h"

@@ -1,7 +1,7 @@
 #include "controls/ColourPalette.h"
 #include "editor/SignalFlowDiagram.h"
 #include "editor/SignalGeneratorEditor.h"
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CommonBarModelComponent.h"

@@ -2,7 +2,7 @@
 #include "editor/UpdateCheck.h"
 #include "editor/UpdateVersion.h"
 #include "support/DocumentTypeFixtures.h"
-#include "engine/IntegerText.h"
+#include "engine/settings/IntegerText.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/UpdateListFixtures.h"

@@ -1,4 +1,4 @@
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ProcessorPair.h"
 

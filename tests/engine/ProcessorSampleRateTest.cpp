@@ -1,4 +1,4 @@
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 #include "support/ProcessorPair.h"
 
 #include <gtest/gtest.h>

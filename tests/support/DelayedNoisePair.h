@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LatencyMeasurement.h"
+#include "engine/latency/LatencyMeasurement.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "EditorRig.h"
 
 #include "ProcessorPair.h"
-#include "engine/GroupTables.h"
+#include "engine/pairing/GroupTables.h"
 
 EditorRig::EditorRig (bool isPre, int g, double sampleRate, std::function<void (SandwichParameterForSerialization&)> setUp)
     : group (g)

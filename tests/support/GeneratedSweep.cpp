@@ -1,7 +1,7 @@
 #include "GeneratedSweep.h"
 
-#include "engine/ExponentialChirpGenerator.h"
-#include "engine/SignalGenerator.h"
+#include "engine/generators/ExponentialChirpGenerator.h"
+#include "engine/generators/SignalGenerator.h"
 
 std::vector<float> GeneratedSweep::render (double sampleRate, int periods)
 {

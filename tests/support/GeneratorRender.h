@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SignalGenerator.h"
+#include "engine/generators/SignalGenerator.h"
 
 /** Renders a generator's port the way the pre instance does: block after block, over a
     block of 'input' samples (port 1) or added onto them (port 2). */

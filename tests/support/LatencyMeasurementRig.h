@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LatencyMeasurement.h"
+#include "engine/latency/LatencyMeasurement.h"
 #include "support/DelayedNoisePair.h"
 
 /** The post instance's side of a latency measurement on its own: the estimator, the

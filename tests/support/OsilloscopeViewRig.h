@@ -4,7 +4,7 @@
 #include "CommonBarModelComponent.h"
 
 #include "engine/VarnicAudioProcessor.h"
-#include "views/Osilloscope.h"
+#include "views/oscilloscope/Osilloscope.h"
 
 #include <atomic>
 #include <memory>

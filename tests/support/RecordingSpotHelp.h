@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SpotHelpViewIF.h"
+#include "controls/SpotHelpViewIF.h"
 
 /** A spot-help panel for tests: records every text it is asked to show, in order. */
 class RecordingSpotHelp : public SpotHelpViewIF

@@ -2,7 +2,7 @@
 
 #include "AnalysisFrames.h"
 
-#include "views/SpectrumAnalyzerEngine.h"
+#include "views/spectrum/SpectrumAnalyzerEngine.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "CommonBarModelComponent.h"
 
 #include "engine/VarnicAudioProcessor.h"
-#include "views/SpectrumAnalyzer.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <memory>
 

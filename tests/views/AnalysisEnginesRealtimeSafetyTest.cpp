@@ -1,8 +1,8 @@
 #include "support/AnalysisFrames.h"
 #include "support/GeneratedSweep.h"
 #include "views/AnalysisValues.h"
-#include "views/OsilloscopeEngine.h"
-#include "views/SpectrumAnalyzerEngine.h"
+#include "views/oscilloscope/OsilloscopeEngine.h"
+#include "views/spectrum/SpectrumAnalyzerEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "support/MessageLoop.h"
 
 #include "engine/VarnicAudioProcessor.h"
-#include "views/Osilloscope.h"
-#include "views/SpectrumAnalyzer.h"
+#include "views/oscilloscope/Osilloscope.h"
+#include "views/spectrum/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "views/OsilloscopeEngine.h"
+#include "views/oscilloscope/OsilloscopeEngine.h"
 #include "views/RunnerOnThread.h"
-#include "views/SpectrumAnalyzerEngine.h"
+#include "views/spectrum/SpectrumAnalyzerEngine.h"
 
 #include <gtest/gtest.h>
 

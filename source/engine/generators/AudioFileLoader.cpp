@@ -1,0 +1,161 @@
+#include "AudioFileLoader.h"
+
+#include "engine/SupportedSampleRate.h"
+
+#include <cstring>
+
+AudioFileLoader::AudioFileLoader()
+{
+    formatManager.registerBasicFormats();
+    loaderThread->addTimeSliceClient (this);
+}
+
+AudioFileLoader::~AudioFileLoader()
+{
+    loaderThread->removeTimeSliceClient (this);   // waits for a decode of ours to finish
+    delete delivered.exchange (nullptr);
+    delete retired.exchange (nullptr);
+}
+
+//==============================================================================
+void AudioFileLoader::setSampleRate (double newSampleRate)
+{
+    if (newSampleRate == wanted.sampleRate)
+        return;
+
+    wanted.sampleRate = newSampleRate;
+
+    if (wanted.path[0] != 0)
+    {
+        ++wanted.serial;
+        wantedIsSent = false;
+        trySendRequest();
+    }
+}
+
+void AudioFileLoader::requestFile (const char* utf8Path) noexcept
+{
+    const auto length = strnlen (utf8Path, sizeof (wanted.path) - 1);
+    std::memcpy (wanted.path, utf8Path, length);
+    std::fill (wanted.path + length, std::end (wanted.path), 0);
+
+    ++wanted.serial;
+    wantedIsSent = false;
+    trySendRequest();
+}
+
+bool AudioFileLoader::isWanted (const char* utf8Path) const noexcept
+{
+    return strncmp (wanted.path, utf8Path, sizeof (wanted.path)) == 0;
+}
+
+void AudioFileLoader::trySendRequest() noexcept
+{
+    // A request the loader has not yet taken waits here, and goes with a later block.
+    if (wantedIsSent || requestSlotFull.load (std::memory_order_acquire))
+        return;
+
+    requestSlot = wanted;
+    requestSlotFull.store (true, std::memory_order_release);
+    wantedIsSent = true;
+}
+
+const AudioFileLoader::LoadedFile* AudioFileLoader::getFileToPlay() noexcept
+{
+    trySendRequest();
+
+    // Take a delivery only when there is room to give back what it replaces.
+    if (retired.load (std::memory_order_acquire) == nullptr)
+    {
+        if (auto* arrived = delivered.exchange (nullptr, std::memory_order_acq_rel))
+        {
+            std::unique_ptr<LoadedFile> outgoing (arrived);
+
+            if (arrived->request == wanted.serial)
+                std::swap (playing, outgoing);
+
+            retired.store (outgoing.release(), std::memory_order_release);
+        }
+    }
+
+    if (playing == nullptr || playing->request != wanted.serial || playing->audio.getNumSamples() == 0)
+        return nullptr;
+
+    return playing.get();
+}
+
+//==============================================================================
+int AudioFileLoader::useTimeSlice()
+{
+    delete retired.exchange (nullptr, std::memory_order_acquire);
+
+    if (! requestSlotFull.load (std::memory_order_acquire))
+        return pollIntervalMs;
+
+    const auto request = requestSlot;
+    requestSlotFull.store (false, std::memory_order_release);
+
+    const auto path = juce::String::fromUTF8 (request.path, (int) strnlen (request.path, sizeof (request.path)));
+    auto file = std::make_unique<LoadedFile>();
+    file->request = request.serial;
+    const auto whyRefused = decode (path, request.sampleRate, file->audio);
+
+    // An earlier delivery the audio thread never took was never seen by it: ours to free.
+    delete delivered.exchange (file.release(), std::memory_order_acq_rel);
+
+    if (whyRefused.isNotEmpty())
+        juce::Logger::writeToLog ("SignalGenerator cannot play \"" + path + "\": " + whyRefused);
+
+    return 0;   // a newer request may already be waiting
+}
+
+juce::String AudioFileLoader::decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (! file.existsAsFile())
+        return "no such file";
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+
+    if (reader == nullptr)
+        return "not an audio file of a readable format, or damaged";
+
+    const auto fileRate = reader->sampleRate;
+
+    if (! SupportedSampleRate::contains (fileRate))
+        return "unsupported sample rate " + juce::String (fileRate);
+
+    if ((double) reader->lengthInSamples > maxLengthSeconds * fileRate)
+        return "longer than 10 seconds (" + juce::String ((double) reader->lengthInSamples / fileRate, 2) + " s)";
+
+    const auto channels = (int) juce::jmin (reader->numChannels, 2u);
+    const auto length = (int) ((double) reader->lengthInSamples * sampleRate / fileRate);
+
+    if (channels == 0 || length <= 0)
+        return "no audio in it";
+
+    // The same rate correction that a transport source applies while it plays, done
+    // once here: the block comes out at the host's rate.
+    constexpr int blockSize = 4096;
+    juce::AudioFormatReaderSource source (reader.release(), true);
+    juce::ResamplingAudioSource resampler (&source, false, channels);
+    resampler.setResamplingRatio (fileRate / sampleRate);
+    resampler.prepareToPlay (blockSize, sampleRate);
+
+    juce::AudioBuffer<float> decoded (channels, length);
+
+    for (int start = 0; start < length; start += blockSize)
+        resampler.getNextAudioBlock ({ &decoded, start, juce::jmin (blockSize, length - start) });
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto* samples = decoded.getReadPointer (c);
+
+        if (! std::all_of (samples, samples + length, [] (float s) { return std::isfinite (s); }))
+            return "damaged samples (not finite numbers)";
+    }
+
+    destination = std::move (decoded);
+    return {};
+}

@@ -1,0 +1,246 @@
+#include "engine/pairing/GroupTables.h"
+#include "support/MessageLoop.h"
+#include "support/ProcessorPair.h"
+#include "support/ScopedDumpFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace
+{
+    // The plug-ins under test as a pure delay between the pre output and the post input.
+    struct DelayingChain
+    {
+        explicit DelayingChain (int latency) { line.setDelay (latency); }
+
+        void operator() (juce::AudioBuffer<float>& block)
+        {
+            line.process (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
+        }
+
+        DelayLine<float> line { 2 };
+    };
+
+    // What the editor's latency button does.
+    void requestMeasurement (ProcessorPair& pair)
+    {
+        pair.post.flushFifoRequest.exchange (true);
+        GroupTables::getInstance().postCommand (pair.group, startNoiseBurst);
+        pair.post.startLatencyMeasurementRequest.exchange (true);
+    }
+
+    int blocksFor (const ProcessorPair& pair, double seconds)
+    {
+        return (int) std::ceil (seconds * pair.sampleRate / pair.blockSize);
+    }
+
+    juce::AudioBuffer<float> noise (const ProcessorPair& pair, juce::Random& random)
+    {
+        juce::AudioBuffer<float> block (pair.numChannels, pair.blockSize);
+
+        for (int c = 0; c < pair.numChannels; ++c)
+            for (int i = 0; i < pair.blockSize; ++i)
+                block.setSample (c, i, random.nextFloat() - 0.5f);
+
+        return block;
+    }
+
+    float peakOf (const juce::AudioBuffer<float>& block)
+    {
+        return block.getMagnitude (0, block.getNumSamples());
+    }
+
+    // Configures a pair to output processed minus bypassed, with the pre instance
+    // passing its input on; the user's earlier latency is 777, the rough offset 333.
+    void setUp (ProcessorPair& pair)
+    {
+        auto& s = pair.post.settings;
+        s.outMixMode = outMixDifference;
+        s.usedLatency = 777;
+        s.usedRoughLatencyOffset = 333;
+        s.getModeParameters (s.analysisMode).sharedParameters.inputSwitchToSG = false;
+        pair.connect();
+        pair.post.feedIn.restartRequest = false;
+        pair.post.feedIn.position = 1u << 30;
+    }
+}
+
+// The measurement a user starts, through both processors and a chain that delays by L:
+// the pre sends the noise burst, the post finds L and applies it, and the null test
+// (difference output with the measured latency) is silent.
+TEST (LatencyCompensation, MeasuresAndAppliesTheChainsLatencyThroughBothInstances)
+{
+    int group = 0;
+
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        for (const auto blockSize : { 512, 1000 })
+        {
+            for (const auto latency : { 0, 1000, 20000 })
+            {
+                SCOPED_TRACE (juce::String (sampleRate) + " Hz, blocks of " + juce::String (blockSize) + ", latency " + juce::String (latency));
+                ProcessorPair pair (group++ % numGroups, sampleRate, blockSize);
+                DelayingChain chain (latency);
+                float burstPeak = 0.0f;
+                bool channelsDiffer = false;
+
+                pair.chainUnderTest = [&] (juce::AudioBuffer<float>& block)
+                {
+                    if (pair.pre.measurementCountdown.get() > 0 || pair.post.measurementCountdown.get() > 0)
+                    {
+                        burstPeak = std::max (burstPeak, peakOf (block));
+                        channelsDiffer |= std::memcmp (block.getReadPointer (0), block.getReadPointer (1), (size_t) blockSize * sizeof (float)) != 0;
+                    }
+
+                    chain (block);
+                };
+
+                setUp (pair);
+                requestMeasurement (pair);
+                const auto silence = pair.silence();
+
+                for (int i = 0; i < blocksFor (pair, 4.0) + 1; ++i)
+                    pair.runBlock (silence);
+
+                EXPECT_LE (pair.post.measurementCountdown.get(), 0);
+                EXPECT_LE (pair.pre.measurementCountdown.get(), 0);
+                EXPECT_EQ (pair.post.settings.usedLatency.get(), latency);
+                EXPECT_EQ (pair.post.measuredLatency.get(), latency);
+                EXPECT_LE (std::abs (pair.post.settings.usedRoughLatencyOffset.get() - latency), sampleRate == 44100.0 ? 23 : 25);
+
+                // The burst: -50 dBFS at most, reached within a hair, alike on both channels.
+                EXPECT_LE (burstPeak, std::pow (10.0f, -2.5f));
+                EXPECT_GT (burstPeak, 0.99f * std::pow (10.0f, -2.5f));
+                EXPECT_FALSE (channelsDiffer);
+
+                // The null test: once the input has filled the chain, the difference is silence.
+                juce::Random random (1);
+
+                for (int i = 0; i < blocksFor (pair, 1.0); ++i)
+                    pair.runBlock (noise (pair, random));
+
+                for (int i = 0; i < 10; ++i)
+                {
+                    const auto input = noise (pair, random);
+                    ASSERT_EQ (peakOf (pair.runBlock (input)), 0.0f) << "block " << i;
+                }
+            }
+        }
+    }
+}
+
+// Word 0x400: for 4 s the pre instance outputs and queues the same white noise on
+// every channel, whatever its input, then passes its input on again.
+TEST (LatencyCompensation, PreInstanceSendsTheNoiseBurstForFourSeconds)
+{
+    struct Case { double sampleRate; int blockSize; int numChannels; };
+    const Case cases[] = { { 44100.0, 1000, 2 }, { 48000.0, 512, 2 }, { 48000.0, 441, 1 } };
+    int group = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, blocks of " + juce::String (c.blockSize) + ", channels " + juce::String (c.numChannels));
+        ProcessorPair pair (group++, c.sampleRate, c.blockSize, c.numChannels);
+        setUp (pair);
+        auto& queue = GroupTables::getInstance().groupFifos[pair.group];
+        queue.reset();
+        GroupTables::getInstance().postCommand (pair.group, startNoiseBurst);
+
+        juce::AudioBuffer<float> queued (c.numChannels, c.blockSize);
+        juce::MidiBuffer midi;
+        const auto burstBlocks = (int) std::ceil (4.0 * c.sampleRate / c.blockSize);
+        float peak = 0.0f;
+
+        for (int i = 0; i <= burstBlocks; ++i)
+        {
+            auto block = pair.silence();
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+                juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.5f, c.blockSize);
+
+            pair.pre.processBlock (block, midi);
+            ASSERT_EQ (queue.read (queued.getArrayOfWritePointers(), c.numChannels, c.blockSize), c.blockSize);
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+                ASSERT_EQ (0, std::memcmp (queued.getReadPointer (ch), block.getReadPointer (ch), (size_t) c.blockSize * sizeof (float)));
+
+            if (i == burstBlocks)
+            {
+                EXPECT_EQ (block.findMinMax (0, 0, c.blockSize), juce::Range<float> (0.5f, 0.5f));
+                break;
+            }
+
+            for (int ch = 1; ch < c.numChannels; ++ch)
+                ASSERT_EQ (0, std::memcmp (block.getReadPointer (ch), block.getReadPointer (0), (size_t) c.blockSize * sizeof (float)));
+
+            peak = std::max (peak, peakOf (block));
+        }
+
+        EXPECT_LE (peak, std::pow (10.0f, -2.5f));
+        EXPECT_GT (peak, 0.99f * std::pow (10.0f, -2.5f));
+    }
+}
+
+TEST (LatencyCompensation, AMeasurementWithoutSignalLeavesTheUsersLatency)
+{
+    struct Case
+    {
+        const char* name;
+        bool burstRequested;
+        std::function<void (juce::AudioBuffer<float>&)> chain;
+    };
+
+    const Case cases[] = {
+        { "plug-ins that mute the noise", true, [] (juce::AudioBuffer<float>& b) { b.clear(); } },
+        { "a pre instance that sends no noise", false, [] (juce::AudioBuffer<float>&) {} },
+    };
+
+    int group = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorPair pair (group++, 48000.0, 512);
+        pair.chainUnderTest = c.chain;
+        setUp (pair);
+
+        if (c.burstRequested)
+            requestMeasurement (pair);
+        else
+            pair.post.startLatencyMeasurementRequest.exchange (true);
+
+        for (int i = 0; i < blocksFor (pair, 4.0) + 1; ++i)
+            pair.runBlock (pair.silence());
+
+        EXPECT_LE (pair.post.measurementCountdown.get(), 0);
+        EXPECT_EQ (pair.post.settings.usedLatency.get(), 777);
+        EXPECT_EQ (pair.post.settings.usedRoughLatencyOffset.get(), 333);
+        EXPECT_EQ (pair.post.measuredLatency.get(), 0);
+    }
+}
+
+TEST (LatencyCompensation, ThePostBlockHandsTheDumpToTheMessageThread)
+{
+    const ScopedDumpFolder dumpFolder;
+    const auto& file = dumpFolder.getDumpFile();
+
+    ProcessorPair pair (0, 48000.0, 512);
+    setUp (pair);
+    pair.post.dumpRequest.exchange (true);
+
+    std::thread audioThread ([&] { pair.runBlock (pair.silence()); });
+    audioThread.join();
+
+    EXPECT_FALSE (pair.post.dumpRequest.load());
+    EXPECT_FALSE (file.exists());
+
+    for (int i = 0; i < 100 && ! file.exists(); ++i)
+        MessageLoop::runFor (20);
+
+    // One line per sample of the capture ring at 48 kHz: 2 x 48000 + 4096.
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (text.length() - text.removeCharacters ("\n").length(), 100096);
+
+}
