@@ -3,7 +3,6 @@
 #include "editor/VarnicAudioProcessorEditor.h"
 #include "OutputStage.h"
 #include "platform/SpecialFolders.h"
-#include "platform/WallClock.h"
 
 VarnicAudioProcessor::VarnicAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -121,7 +120,7 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isNonRealtime())
         return;
 
-    bypassDetector->processBlockCalled (WallClock::millisecondsSinceEpoch());
+    bypassDetector->processBlockCalled();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
@@ -170,7 +169,7 @@ void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     if (isNonRealtime())
         return;
 
-    bypassDetector->processBlockBypassedCalled (WallClock::millisecondsSinceEpoch());
+    bypassDetector->processBlockBypassedCalled();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
