@@ -8,6 +8,9 @@
 -- Arguments: session folder, VST3 folder, "silence" or "signal".
 local folder, vst3, expect = arg[1], arg[2], arg[3]
 ARDOUR.config():set_plugin_path_vst3(vst3)
+-- The meter falls fast (a real meter falls about 13 dB a second): each reading tells the
+-- last moments, not a louder one seconds ago.
+ARDOUR.config():set_meter_falloff(2000)
 AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:set_device_name("Sine Wave")
 local s = load_session(folder, "pairing")
