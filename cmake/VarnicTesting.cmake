@@ -4,9 +4,11 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Seconds one test may run before ctest stops it and reports it by name. Tests take
-# seconds; the limits leave room for sanitizers on a loaded machine, and a hang costs
-# minutes, not the whole CI run (ctest's own default is 1500 s).
-set(VARNIC_TEST_TIMEOUT 120)
+# seconds; the limits leave room for sanitizers on a loaded machine (the longest unit
+# test, a table of latency measurements, takes 76 s under AddressSanitizer with six
+# tests in parallel and over 120 s with every core busy), and a hang costs minutes, not
+# the whole CI run (ctest's own default is 1500 s).
+set(VARNIC_TEST_TIMEOUT 300)
 set(VARNIC_HOST_TEST_TIMEOUT 300)
 
 # varnic_add_test_program(NAME SOURCES <files...> [LABELS <labels...>])

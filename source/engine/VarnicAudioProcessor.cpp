@@ -5,7 +5,6 @@
 #include "engine/settings/UntrustedXml.h"
 #include "SupportedSampleRate.h"
 #include "platform/SpecialFolders.h"
-#include "platform/WallClock.h"
 
 #include <thread>
 
@@ -127,7 +126,7 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isNonRealtime())
         return;
 
-    bypassDetector->processBlockCalled (WallClock::millisecondsSinceEpoch());
+    bypassDetector->processBlockCalled();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
@@ -226,7 +225,7 @@ void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffe
     if (isNonRealtime())
         return;
 
-    bypassDetector->processBlockBypassedCalled (WallClock::millisecondsSinceEpoch());
+    bypassDetector->processBlockBypassedCalled();
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());

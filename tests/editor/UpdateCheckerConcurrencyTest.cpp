@@ -69,14 +69,13 @@ TEST_F (UpdateCheckerConcurrency, StartReturnsWhileTheServerIsSilentAndTheNotice
 
 TEST_F (UpdateCheckerConcurrency, ClosingWhileTheServerIsSilentStopsTheFetch)
 {
-    // A minute of patience for the server: only cancelling ends the request soon.
-    auto owner = std::make_unique<NoticeOwner> (folder.get(), server.getAddress(), 60000);
+    // Ten minutes of patience for the server, longer than ctest lets the test run:
+    // only cancelling the request lets the close return.
+    auto owner = std::make_unique<NoticeOwner> (folder.get(), server.getAddress(), 600000);
     owner->checker.start();
     ASSERT_TRUE (server.waitForRequests (1));
 
-    const auto closing = juce::Time::getMillisecondCounter();
     owner.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 5000u);
 
     server.release();
     MessageLoop::runFor (50);

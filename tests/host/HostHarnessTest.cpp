@@ -99,10 +99,16 @@ TEST (HostHarness, StateWrittenByOneInstanceRestoresIntoAnother)
 
 TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
 {
+    // The host prepares for blocks of up to 16384 samples and plays blocks of 256, one
+    // every 5.3 ms, as hosts that split their blocks do. The plug-in's block timeout
+    // follows the prepared size (512 ms here), so a thread of this machine stalled for
+    // tens of milliseconds is not read as a stopped host.
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256, preparedBlockSize = 16384;
     HostedPlugin host;
     ASSERT_TRUE (host.isLoaded());
-    auto pre = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 256);
-    auto post = host.createInstance (juce::AudioChannelSet::stereo(), 48000.0, 256);
+    auto pre = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    auto post = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
 
     const juce::String postDocument = "<Varnic><ParameterForSerialization isPre=\"0\" group=\"2\"/></Varnic>";
     const juce::String preDocument = "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\"/></Varnic>";
@@ -110,32 +116,43 @@ TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
     HostedPlugin::setPluginState (*pre, juce::MemoryBlock (preDocument.toRawUTF8(), preDocument.getNumBytesAsUTF8()));
 
     // Unpaired, the track passes 0.25 unchanged; once paired, the post's output fades in
-    // from silence: 0.5 s of zeros, then the rise back to 0.25.
-    juce::AudioBuffer<float> buffer (2, 256);
+    // from silence: 0.5 s of zeros, then the rise back to 0.25. Should a longer stall still
+    // unpair them for a moment, the track passes 0.25 meanwhile and the fade-in goes on
+    // where it was once they pair again: it counts only the blocks of a connected post.
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    int passedBeforePairing = 0, silentBlocks = 0, fullAfterSilence = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    int passedBeforePairing = 0, silentBlocks = 0, risingBlocks = 0, fullAfterRise = 0;
+    const auto blockMs = 1000.0 * blockSize / sampleRate;
+    auto next = juce::Time::getMillisecondCounterHiRes();
+    const auto giveUp = next + 60000.0;   // only a hang; a fade-in takes a second
 
-    while (fullAfterSilence < 10 && juce::Time::getMillisecondCounter() < deadline)
+    while (fullAfterRise < 10 && juce::Time::getMillisecondCounterHiRes() < giveUp)
     {
         for (int c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, 256);
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, blockSize);
 
         pre->processBlock (buffer, midi);
         post->processBlock (buffer, midi);
 
-        const auto level = buffer.getMagnitude (0, 256);
-        if (silentBlocks == 0 && level == 0.25f)
-            ++passedBeforePairing;
-        else if (level == 0.0f)
-            ++silentBlocks;
-        else if (silentBlocks > 0 && level == 0.25f)
-            ++fullAfterSilence;
+        const auto level = buffer.getMagnitude (0, blockSize);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (4);
+        if (level == 0.0f)
+            ++silentBlocks;
+        else if (level < 0.25f)
+            ++risingBlocks;
+        else if (risingBlocks > 0)
+            ++fullAfterRise;
+        else if (silentBlocks == 0)
+            ++passedBeforePairing;
+
+        // The message thread's timers run between blocks, until the next block is due.
+        next += blockMs;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (
+            std::max (1, (int) (next - juce::Time::getMillisecondCounterHiRes())));
     }
 
     EXPECT_GT (passedBeforePairing, 0);
-    EXPECT_EQ (silentBlocks, 24000 / 256);   // whole blocks within the fade-in's 0.5 s of silence at 48 kHz
-    EXPECT_EQ (fullAfterSilence, 10);
+    EXPECT_EQ (silentBlocks, 24000 / blockSize);   // whole blocks within the fade-in's 0.5 s of silence at 48 kHz
+    EXPECT_GT (risingBlocks, 0);
+    EXPECT_EQ (fullAfterRise, 10);
 }

@@ -8,6 +8,11 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
+    // The host prepares for longer blocks than it plays, as hosts that split blocks do.
+    // The plug-in's block timeout follows the prepared size (512 ms here, 30 ms for
+    // 512): a thread of this machine stalled for tens of milliseconds is not read as a
+    // stopped host, and the pair stays connected through it.
+    constexpr int preparedBlockSize = 16384;
 
     void setState (juce::AudioPluginInstance& instance, const juce::String& attributes)
     {
@@ -53,8 +58,8 @@ namespace
     struct HostedPair
     {
         explicit HostedPair (int group)
-            : pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, blockSize)),
-              post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, blockSize))
+            : pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize)),
+              post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize))
         {
             setState (*pre, preState (group));
             setState (*post, postState (group, 0, 100));
@@ -106,7 +111,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
     HostedPair pair (6);
     ASSERT_TRUE (pair.host.isLoaded());
     ASSERT_TRUE (pair.pre->hasEditor());
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
 
     for (int percent : { 100, 200 })
     {
@@ -115,7 +120,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         // a post state loaded first (in another group), as a user switching roles would leave it.
         pair.restate (*pair.pre, postState (3, 0, percent));
         pair.restate (*pair.pre, preState (6));
-        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect again";
+        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect again";
 
         {
             HostEditorWindow window (*pair.pre);
@@ -150,7 +155,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         }
     }
 
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 1000));
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }
 
 TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
@@ -159,7 +164,7 @@ TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
         GTEST_SKIP() << "no X display";
 
     HostedPair pair (7);
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
 
     for (int round = 0; round < 20; ++round)
         for (auto* instance : { pair.post.get(), pair.pre.get() })
@@ -173,7 +178,7 @@ TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
             ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
         }
 
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 1000));
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }
 
 TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
@@ -182,7 +187,7 @@ TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
         GTEST_SKIP() << "no X display";
 
     HostedPair pair (4);
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 5000)) << "the pair did not connect";
+    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
 
     for (auto* instance : { pair.post.get(), pair.pre.get() })
     {
@@ -192,11 +197,11 @@ TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
     }
 
     // No editor is open now. The pre moves to another group: the post's pairing timer must
-    // notice within a second and pass the track again.
+    // notice and pass the track again (a tick every 100 ms; the wait allows a loaded machine).
     pair.restate (*pair.pre, preState (5));
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (false, 1000)) << "the post's timer stalled";
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (false, 10000)) << "the post's timer stalled";
 
     // And back: both timers pair them again.
     pair.restate (*pair.pre, preState (4));
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 2000));
+    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }

@@ -15,6 +15,8 @@ ConnectedPartner::ConnectedPartner (VarnicAudioProcessor& instance, double sampl
     ProcessorPair::setLayout (partner, 2, sampleRate, blockSize);
     auto& pre = instance.settings.isPre.get() ? instance : partner;
     auto& post = instance.settings.isPre.get() ? partner : instance;
+    ProcessorPair::freezeClock (pre);
+    ProcessorPair::freezeClock (post);
     ProcessorPair::connect (pre, post);
 
     // Tests tick timers themselves: the pairing holds however long their message loop runs.

@@ -5,6 +5,9 @@
 ProcessorPair::ProcessorPair (int g, double rate, int size, int channels)
     : group (g), blockSize (size), numChannels (channels), sampleRate (rate)
 {
+    for (auto* p : { &pre, &post })
+        p->bypassDetector->setClock ([this] { return trackTimeMs.load(); });
+
     pre.settings.isPre = true;
     post.settings.isPre = false;
     pre.settings.group = group;
@@ -32,11 +35,13 @@ void ProcessorPair::tickTimers()
 
 void ProcessorPair::tickTimers (VarnicAudioProcessor& p)
 {
-    // The test plays a host that calls blocks without pause, however slowly the
-    // test itself runs, so the detector's timeout never fires between blocks.
-    p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis());
     p.bypassDetector->timerCallback();
     p.connection.timerCallback();
+}
+
+void ProcessorPair::freezeClock (VarnicAudioProcessor& p)
+{
+    p.bypassDetector->setClock ([] { return juce::int64 (0); });
 }
 
 void ProcessorPair::connect()
@@ -84,6 +89,7 @@ juce::AudioBuffer<float> ProcessorPair::silence() const
 
 juce::AudioBuffer<float> ProcessorPair::runBlock (const juce::AudioBuffer<float>& input)
 {
+    trackTimeMs += juce::roundToInt (1000.0 * blockSize / sampleRate);
     auto buffer = input;
     juce::MidiBuffer midi;
     pre.processBlock (buffer, midi);

@@ -1,4 +1,5 @@
 #include "BypassDetector.h"
+#include "platform/WallClock.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ namespace
 }
 
 BypassDetector::BypassDetector (BypassParameter& parameter, Connection& c)
-    : bypassParameter (parameter), connection (c)
+    : bypassParameter (parameter), connection (c), clock (&WallClock::millisecondsSinceEpoch)
 {
     startTimer (100);
 }
@@ -57,7 +58,7 @@ float BypassDetector::getTimeoutMs() const noexcept
     return std::max (minTimeoutMs, (float) ((double) blockSize / sampleRate * 1000.0 * (double) timeoutFactor));
 }
 
-void BypassDetector::processBlockCalled (juce::int64 nowMs) noexcept
+void BypassDetector::processBlockCalled() noexcept
 {
     if (bypassParameter.getValue() > 0.5f)
     {
@@ -69,22 +70,22 @@ void BypassDetector::processBlockCalled (juce::int64 nowMs) noexcept
         changeState (Bypassed, Processed, PROC_BLOCK_CALL_WO_BYPASS, true);
     }
 
-    lastCallMs.store (nowMs);
+    lastCallMs.store (clock());
 }
 
-void BypassDetector::processBlockBypassedCalled (juce::int64 nowMs) noexcept
+void BypassDetector::processBlockBypassedCalled() noexcept
 {
     if (! changeState (Undefined, Bypassed, PROC_BLOCK_BYPASSED, true))
         changeState (Processed, Bypassed, PROC_BLOCK_BYPASSED, true);
 
-    lastCallMs.store (nowMs);
+    lastCallMs.store (clock());
 }
 
 void BypassDetector::timerCallback()
 {
     writePendingLogLines();
 
-    const auto elapsed = (float) (juce::Time::currentTimeMillis() - lastCallMs.load());
+    const auto elapsed = (float) (clock() - lastCallMs.load());
 
     if (elapsed > getTimeoutMs())
         changeState (Processed, Bypassed, NO_BLOCK_CALL_FOR_A_WHILE, false);

@@ -3,6 +3,8 @@
 #include "BypassParameter.h"
 #include "engine/pairing/Connection.h"
 
+#include <functional>
+
 /** Folds the host's ways of bypassing an instance into one state: the bypass
     parameter, calls of processBlockBypassed, and no calls at all for a while.
 
@@ -16,6 +18,9 @@ class BypassDetector : public juce::Timer
 {
 public:
     enum State { Undefined = 0, Bypassed = 1, Processed = 2 };
+
+    /** Milliseconds since 1970; the wall clock unless a test drives time itself. */
+    using Clock = std::function<juce::int64()>;
 
     enum Cause
     {
@@ -34,10 +39,10 @@ public:
     virtual int getState() const noexcept { return state.load(); }
 
     /** Audio thread: a processBlock call, with the bypass parameter's value. */
-    void processBlockCalled (juce::int64 nowMs) noexcept;
+    void processBlockCalled() noexcept;
 
     /** Audio thread: a processBlockBypassed call. */
-    void processBlockBypassedCalled (juce::int64 nowMs) noexcept;
+    void processBlockBypassedCalled() noexcept;
 
     /** Message thread, with processing stopped: they set the timeout. */
     void setSampleRate (double newSampleRate) noexcept  { sampleRate = newSampleRate; }
@@ -46,7 +51,8 @@ public:
     /** The timeout in milliseconds for the current rate and block size. */
     float getTimeoutMs() const noexcept;
 
-    void setLastCallMs (juce::int64 nowMs) noexcept     { lastCallMs.store (nowMs); }
+    /** Message thread, with processing stopped: the clock that stamps calls and times them out. */
+    void setClock (Clock newClock)                      { clock = std::move (newClock); }
 
     static juce::String describeTransition (int from, int to, int cause);
 
@@ -56,6 +62,7 @@ private:
 
     BypassParameter& bypassParameter;
     Connection& connection;
+    Clock clock;
     std::atomic<int> state { Undefined };
     std::atomic<juce::int64> lastCallMs { -1 };
     double sampleRate = 44100.0;

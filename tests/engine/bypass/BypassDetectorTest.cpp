@@ -92,23 +92,29 @@ TEST (BypassDetector, TimeoutAfterSilenceFromTheHost)
 
     for (auto& c : cases)
     {
+        SCOPED_TRACE (c.block);
         VarnicAudioProcessor p;
+        juce::int64 nowMs = 1000000;
+        p.bypassDetector->setClock ([&nowMs] { return nowMs; });
         ProcessorPair::setLayout (p, 2, c.rate, c.block);
         EXPECT_FLOAT_EQ (p.bypassDetector->getTimeoutMs(), c.timeoutMs);
 
         // Undefined never times out.
-        p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis() - 10000);
+        nowMs += 10000;
         p.bypassDetector->timerCallback();
         EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Undefined);
 
         juce::AudioBuffer<float> block (2, c.block);
         juce::MidiBuffer midi;
         p.processBlock (block, midi);
+
+        // Silence as long as the timeout is not yet longer than it.
+        nowMs += (juce::int64) c.timeoutMs;
         p.bypassDetector->timerCallback();
         EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Processed);
         EXPECT_FALSE (p.connection.suspended.load());
 
-        p.bypassDetector->setLastCallMs (juce::Time::currentTimeMillis() - (juce::int64) c.timeoutMs - 50);
+        nowMs += 1;
         p.bypassDetector->timerCallback();
         EXPECT_EQ (p.bypassDetector->getState(), BypassDetector::Bypassed);
         EXPECT_TRUE (p.connection.suspended.load());

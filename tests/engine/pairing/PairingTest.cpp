@@ -296,6 +296,7 @@ TEST (Pairing, ASecondPostsWindowLeavesThePairAloneUntilItConnects)
     secondRecord.generatorParameters[0].sgType = signalTypeSine;
     secondRecord.generatorParameters[0].frequency = 700.0;
     ProcessorPair::setLayout (second, 2, 48000.0, 512);
+    ProcessorPair::freezeClock (second);
     auto block = pair.silence();
     juce::MidiBuffer midi;
     second.processBlock (block, midi);

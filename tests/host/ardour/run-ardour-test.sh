@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A real DAW, headless: Ardour loads the built bundle twice on one track, a pre and a
 # post instance of one group. Pairing shows from outside: the post, set to the frequency
-# response mode, outputs silence once paired, while in another group it passes the
-# track's sine. The session is saved and its state read back.
+# response mode, outputs silence once paired (for a whole second, within 30 s of play),
+# while in another group it passes the track's sine. The session is saved and its state
+# read back.
 #   run-ardour-test.sh BUNDLE WORKDIR
 set -euo pipefail
 bundle="$1"; work="$2"; here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,9 +27,10 @@ python3 "$here/session_chunk.py" set "$work/paired/pairing.ardour" 1 "$(post 0)"
 python3 "$here/session_chunk.py" set "$work/apart/pairing.ardour" 0 "$pre"
 python3 "$here/session_chunk.py" set "$work/apart/pairing.ardour" 1 "$(post 1)"
 
-peak() { timeout 120 ardour7-lua "$here/measure-session.lua" "$1" "$vst3" 2>&1 | tee "$1.log" | sed -n 's/^output-peak-db //p'; }
-paired=$(peak "$work/paired")
-apart=$(peak "$work/apart")
+# peak SESSION silence|signal: the track's output peak over a second (see measure-session.lua).
+peak() { timeout 120 ardour7-lua "$here/measure-session.lua" "$1" "$vst3" "$2" 2>&1 | tee "$1.log" | sed -n 's/^output-peak-db //p'; }
+paired=$(peak "$work/paired" silence)
+apart=$(peak "$work/apart" signal)
 echo "track output peak: paired ${paired:-none} dB, in different groups ${apart:-none} dB"
 
 saved=$(python3 "$here/session_chunk.py" show "$work/paired/pairing.ardour")

@@ -544,7 +544,8 @@ TEST (AnalyzerHeader, AnalyzeButtonFollowsTheAnalyzersProgress)
     {
         SCOPED_TRACE (c.fillRatio);
         f.analyzer->fillRatio = c.fillRatio;
-        MessageLoop::runFor (120);   // the analyzer reports every 50 ms
+        // The analyzer reports every 50 ms.
+        MessageLoop::runUntil ([&] { return f.header->analyzeButton.getButtonText() == c.text; }, 10000);
         EXPECT_EQ (f.header->analyzeButton.getButtonText(), c.text);
     }
 
@@ -598,7 +599,7 @@ TEST (AnalyzerHeader, ConfigDialogOpensHidesReopensAndGoesWithTheNextRefresh)
     // The window follows its content when the editor's zoom changes.
     const auto windowSizeAt100 = dialog->getBounds().getWidth();
     f.window.setScalePercent (200);
-    MessageLoop::runFor (600);
+    MessageLoop::runUntil ([&] { return dialog->getBounds().getWidth() == windowSizeAt100 + 140; }, 10000);
     EXPECT_EQ (dialog->getContentComponent()->getWidth(), 280);
     EXPECT_EQ (dialog->getContentComponent()->getHeight(), 432);
     EXPECT_EQ (dialog->getBounds().getWidth(), windowSizeAt100 + 140);

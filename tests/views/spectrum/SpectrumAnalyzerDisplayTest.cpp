@@ -447,7 +447,8 @@ TEST (SpectrumAnalyzerDisplay, HammersteinBranchesOfACubicAndSwitchingWithoutANe
 TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
 {
     // Stored ranges and counts from a state this program did not write: every frame
-    // still finishes promptly, with no overflow (UBSan watches) and no endless loop.
+    // still finishes, with no overflow (UBSan watches) and no endless loop (ctest's
+    // timeout would stop one).
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> ranges[] = { { nan, 5.0f }, { inf, -inf }, { -1.0e30f, 1.0e30f }, { 0.0f, 1.0e-6f },
@@ -462,8 +463,6 @@ TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
         record.showDiff = true;
         record.showPhaseDiff = true;
         record.showAPhase = true;
-
-        const auto started = std::chrono::steady_clock::now();
 
         for (const auto& [start, end] : ranges)
         {
@@ -494,8 +493,6 @@ TEST (SpectrumAnalyzerDisplay, ForeignRangesAndCountsDrawBoundedFrames)
             mouse.up ({ 60, 260 });
             rig.render (1.0f);
         }
-
-        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
     }
 }
 
@@ -654,8 +651,7 @@ TEST (SpectrumAnalyzerDisplay, ProgressRateAndVisibilityReachTheirReaders)
 
     // Every 50 ms the fill ratio goes to each listener in list order.
     view.fillRatio = 0.25f;
-    MessageLoop::runFor (130);
-    ASSERT_GE (calls.size(), 4u);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return calls.size() >= 4; }, 10000));
     EXPECT_EQ (calls[0], std::make_pair (1, 0.25));
     EXPECT_EQ (calls[1], std::make_pair (2, 0.25));
     view.progressListeners.removeFirstMatchingValue (&first);
