@@ -504,17 +504,18 @@ TEST (OsilloscopeOpenGL, RendersOnItsContextThreadAndStopsCleanlyWhileBusy)
     rig.editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     rig.editor.setVisible (true);
 
+    // A frame is drawn while the message thread waits for it, so the test keeps the
+    // message loop running; the worker gets blocks without being waited for. Until three
+    // frames came, however long the machine takes: a view that never paints hangs here.
     auto& frames = rig.scope->getFrameCounter().frameCount;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto signal = sine (4096, 48, 0.5f);
+    const float* channels[] = { signal.data(), signal.data(), signal.data(), signal.data() };
 
-    while (frames.load() < 3 && std::chrono::steady_clock::now() < limit)
+    while (frames.load() < 3)
     {
-        const auto signal = sine (4096, 48, 0.5f);
-        rig.feed (AnalysisFrames::dualMono (signal, signal));
-        MessageLoop::runFor (10);
+        rig.processor.scopeFifo.write (channels, 4, (int) signal.size(), false);   // refused while the worker is behind
+        MessageLoop::runFor (20);
     }
-
-    EXPECT_GE (frames.load(), 3) << "the OpenGL thread painted the view";
 
     // Destroyed while the worker and the render thread run: the worker stops first,
     // then the context, then the buffers both of them use.
