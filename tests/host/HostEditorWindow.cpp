@@ -1,29 +1,18 @@
 #include "HostEditorWindow.h"
 
+#include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace
 {
-    int ignoreProtocolError (Display*, XErrorEvent*)   { return 0; }
-
     Display* readerDisplay()
     {
         static Display* display = XOpenDisplay (nullptr);
         return display;
     }
-}
-
-bool HostEditorWindow::prepareDisplay()
-{
-    static const bool prepared = []
-    {
-        XInitThreads();
-        XSetErrorHandler (ignoreProtocolError);
-        return readerDisplay() != nullptr;
-    }();
-
-    return prepared;
 }
 
 HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> position)
@@ -52,7 +41,7 @@ juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const 
     for (int attempt = 0; attempt < 30 && ! (image.isValid() && isWholeWindow (image)); ++attempt)
     {
         window->toFront (false);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        MessageLoop::runFor (100);
         image = capture();
     }
 
@@ -88,5 +77,6 @@ juce::Image HostEditorWindow::capture() const
     return image;
 }
 
-// Before main: the first Xlib call of the process must be XInitThreads.
-static const bool displayPreparedBeforeMain = HostEditorWindow::prepareDisplay();
+// Before main: the first Xlib call of the process must be XInitThreads, and X errors
+// must not end the process once the plug-in, whatever it does first, talks to the server.
+static const bool displayPreparedBeforeMain = (XInitThreads(), DesktopWindows::prepareServer());

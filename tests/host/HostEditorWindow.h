@@ -7,17 +7,11 @@
     X server (the plug-in draws into its own embedded window, which the host cannot
     paint itself).
 
-    Test programs that show windows call prepareDisplay first, before JUCE opens its X
-    connection.
+    A test that shows windows checks DesktopWindows::allow first.
 */
 class HostEditorWindow
 {
 public:
-    /** Makes Xlib safe for several threads and lets X protocol errors pass (Xvfb has
-        no window manager, so some of JUCE's requests are refused). False without a
-        display. */
-    static bool prepareDisplay();
-
     /** Opens the instance's editor in a new window at a position of the screen; check isOpen. */
     HostEditorWindow (juce::AudioPluginInstance&, juce::Point<int> position = { 40, 40 });
 

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -87,7 +89,7 @@ TEST (HostHarness, StateWrittenByOneInstanceRestoresIntoAnother)
 
     const juce::String document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Varnic>\r\n"
                                   "  <ParameterForSerialization isPre=\"1\" group=\"3\"/>\r\n</Varnic>\r\n";
-    HostedPlugin::setPluginState (*first, juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()));
+    HostedPlugin::setPluginDocument (*first, document);
     EXPECT_EQ (HostedPlugin::getPluginState (*first).toString(), document);
 
     // The host's own blob of the first instance, handed to the second as a DAW restores a session.
@@ -112,8 +114,8 @@ TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
 
     const juce::String postDocument = "<Varnic><ParameterForSerialization isPre=\"0\" group=\"2\"/></Varnic>";
     const juce::String preDocument = "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\"/></Varnic>";
-    HostedPlugin::setPluginState (*post, juce::MemoryBlock (postDocument.toRawUTF8(), postDocument.getNumBytesAsUTF8()));
-    HostedPlugin::setPluginState (*pre, juce::MemoryBlock (preDocument.toRawUTF8(), preDocument.getNumBytesAsUTF8()));
+    HostedPlugin::setPluginDocument (*post, postDocument);
+    HostedPlugin::setPluginDocument (*pre, preDocument);
 
     // Unpaired, the track passes 0.25 unchanged; once paired, the post's output fades in
     // from silence: 0.5 s of zeros, then the rise back to 0.25. Should a longer stall still
@@ -147,8 +149,7 @@ TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
 
         // The message thread's timers run between blocks, until the next block is due.
         next += blockMs;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (
-            std::max (1, (int) (next - juce::Time::getMillisecondCounterHiRes())));
+        MessageLoop::runFor (std::max (1, (int) (next - juce::Time::getMillisecondCounterHiRes())));
     }
 
     EXPECT_GT (passedBeforePairing, 0);

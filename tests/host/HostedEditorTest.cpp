@@ -2,6 +2,9 @@
 #include "HostedPlugin.h"
 #include "TrackFeeder.h"
 
+#include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -16,8 +19,7 @@ namespace
 
     void setState (juce::AudioPluginInstance& instance, const juce::String& attributes)
     {
-        const juce::String document = "<Varnic><ParameterForSerialization " + attributes + "/></Varnic>";
-        HostedPlugin::setPluginState (instance, juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()));
+        HostedPlugin::setPluginDocument (instance, "<Varnic><ParameterForSerialization " + attributes + "/></Varnic>");
     }
 
     juce::String postState (int group, int mode, int percent)
@@ -30,11 +32,6 @@ namespace
     juce::String preState (int group)
     {
         return "isPre=\"1\" group=\"" + juce::String (group) + "\"";
-    }
-
-    void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
     juce::File pictureFolder()
@@ -85,11 +82,6 @@ namespace
         std::unique_ptr<TrackFeeder> feeder;
     };
 
-    bool haveDisplay()
-    {
-        return HostEditorWindow::prepareDisplay() && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-    }
-
     const juce::Colour connectedGreen (0xff2a952a);
 
     /** The badge says Connected, the top bar is black and (post) the diagram's panel is drawn. */
@@ -101,13 +93,33 @@ namespace
     }
 
     const char* const modeNames[] = { "Spectrum", "Oscilloscope", "FrequencyResponse", "DynamicsTest", "Hammerstein" };
+
+    /** Opens the instance's editor away from the windows another test reads, lets it run
+        a while and closes it again; false when no editor opened. */
+    bool showEditorAwhile (juce::AudioPluginInstance& instance, int milliseconds)
+    {
+        HostEditorWindow window (instance, { 1000, 600 });
+
+        if (! window.isOpen())
+            return false;
+
+        MessageLoop::runFor (milliseconds);
+        return true;
+    }
 }
 
-TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
+class HostedEditor : public testing::Test
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "no X display";
+protected:
+    void SetUp() override
+    {
+        if (! DesktopWindows::allow())
+            GTEST_SKIP() << "no X display";
+    }
+};
 
+TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
+{
     HostedPair pair (6);
     ASSERT_TRUE (pair.host.isLoaded());
     ASSERT_TRUE (pair.pre->hasEditor());
@@ -125,7 +137,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         {
             HostEditorWindow window (*pair.pre);
             ASSERT_TRUE (window.isOpen());
-            runMessageLoop (400);
+            MessageLoop::runFor (400);
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (180 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (170 * z));
 
@@ -142,7 +154,7 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
             pair.restate (*pair.post, postState (6, mode, percent));
             HostEditorWindow window (*pair.post);
             ASSERT_TRUE (window.isOpen());
-            runMessageLoop (mode == 0 ? 1200 : 500);   // the spectrum averages a while for its picture
+            MessageLoop::runFor (mode == 0 ? 1200 : 500);   // the spectrum averages a while for its picture
             EXPECT_EQ (window.getEditor()->getWidth(), (int) (900 * z));
             EXPECT_EQ (window.getEditor()->getHeight(), (int) (420 * z));
 
@@ -158,43 +170,29 @@ TEST (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
     EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }
 
-TEST (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
+TEST_F (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "no X display";
-
     HostedPair pair (7);
     ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
 
     for (int round = 0; round < 20; ++round)
         for (auto* instance : { pair.post.get(), pair.pre.get() })
         {
-            {
-                HostEditorWindow window (*instance, { 1000, 600 });   // away from the windows another test reads
-                ASSERT_TRUE (window.isOpen()) << round;
-                runMessageLoop (60);
-            }
-            runMessageLoop (20);
+            ASSERT_TRUE (showEditorAwhile (*instance, 60)) << round;
+            MessageLoop::runFor (20);
             ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
         }
 
     EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }
 
-TEST (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
+TEST_F (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "no X display";
-
     HostedPair pair (4);
     ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
 
     for (auto* instance : { pair.post.get(), pair.pre.get() })
-    {
-        HostEditorWindow window (*instance, { 1000, 600 });
-        ASSERT_TRUE (window.isOpen());
-        runMessageLoop (300);
-    }
+        ASSERT_TRUE (showEditorAwhile (*instance, 300));
 
     // No editor is open now. The pre moves to another group: the post's pairing timer must
     // notice and pass the track again (a tick every 100 ms; the wait allows a loaded machine).

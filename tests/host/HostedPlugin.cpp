@@ -72,3 +72,8 @@ void HostedPlugin::setPluginState (juce::AudioPluginInstance& instance, const ju
     juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
     instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
+
+void HostedPlugin::setPluginDocument (juce::AudioPluginInstance& instance, const juce::String& document)
+{
+    setPluginState (instance, juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()));
+}

@@ -25,6 +25,9 @@ public:
     /** Hands the plug-in its own state bytes, wrapped as a VST3 host stores them. */
     static void setPluginState (juce::AudioPluginInstance&, const juce::MemoryBlock& pluginState);
 
+    /** The same for a state document given as text. */
+    static void setPluginDocument (juce::AudioPluginInstance&, const juce::String& document);
+
 private:
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::PluginDescription> description;

@@ -1,5 +1,7 @@
 #include "TrackFeeder.h"
 
+#include "support/MessageLoop.h"
+
 TrackFeeder::TrackFeeder (juce::AudioPluginInstance& preInstance, juce::AudioPluginInstance& postInstance,
                           double rate, int size)
     : juce::Thread ("HostAudioThread"), pre (preInstance), post (postInstance), sampleRate (rate), blockSize (size)
@@ -59,15 +61,6 @@ void TrackFeeder::run()
 
 bool TrackFeeder::waitForPostOutput (bool silent, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        if (lastWasSilent.load() == silent && blocksAtLevel.load() >= 10)
-            return true;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return false;
+    return MessageLoop::runUntil ([this, silent] { return lastWasSilent.load() == silent && blocksAtLevel.load() >= 10; },
+                                  timeoutMs);
 }

@@ -47,10 +47,14 @@ namespace
     }
 }
 
-bool DesktopWindows::allow()
+bool DesktopWindows::prepareServer()
 {
     static const bool prepared = prepareBareServer();
+    return prepared;
+}
 
+bool DesktopWindows::allow()
+{
     // Asking for the displays makes JUCE open its own X connection, after the atoms exist.
-    return prepared && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    return prepareServer() && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }

@@ -14,4 +14,9 @@ struct DesktopWindows
 {
     /** False when there is no X display to put windows on. */
     static bool allow();
+
+    /** The part of allow that leaves JUCE alone, for a program that must prepare the
+        server before main (a host, whose plug-in may open windows of its own). False
+        without a display. */
+    static bool prepareServer();
 };
