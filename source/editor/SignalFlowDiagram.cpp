@@ -32,7 +32,7 @@ float SignalFlowDiagram::getZoom() const
 
 ParameterSharedBetweenBeforeAndAfter& SignalFlowDiagram::getModeRecord() const
 {
-    return settings.getModeParameters (settings.analysisMode).sharedParameters;
+    return settings.currentModeRecord().sharedParameters;
 }
 
 //==============================================================================

@@ -131,8 +131,7 @@ SignalGeneratorParamComp::~SignalGeneratorParamComp() = default;
 
 SignalGeneratorParameter& SignalGeneratorParamComp::getRecord() const
 {
-    auto& settings = processor->settings;
-    return settings.getModeParameters (settings.analysisMode).sharedParameters.generatorParameters[portIndex];
+    return processor->settings.currentModeRecord().sharedParameters.generatorParameters[portIndex];
 }
 
 //==============================================================================
@@ -174,8 +173,7 @@ void SignalGeneratorParamComp::typeChanged()
 
 void SignalGeneratorParamComp::publish (juce::int32 word)
 {
-    auto& settings = processor->settings;
-    processor->publishSharedParameters (settings.getModeParameters (settings.analysisMode).sharedParameters, word);
+    processor->publishSharedParameters (processor->settings.currentModeRecord().sharedParameters, word);
 }
 
 //==============================================================================

@@ -26,9 +26,24 @@ SandwichParameterForSerialization::SandwichParameterForSerialization()
     sweep.generatorParameters[0].chirpRepeatCount = 1;
 }
 
+int SandwichParameterForSerialization::recordIndex (int mode) noexcept
+{
+    return juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0;
+}
+
 SandwichParameterForSpecicAnalysisMode& SandwichParameterForSerialization::getModeParameters (int mode) const noexcept
 {
-    return *analysisModeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return *analysisModeParameters[recordIndex (mode)];
+}
+
+SandwichParameterForSpecicAnalysisMode& SandwichParameterForSerialization::currentModeRecord() const noexcept
+{
+    return getModeParameters (analysisMode.get());
+}
+
+ModeDependentParameter& SandwichParameterForSerialization::currentModeParameters() const noexcept
+{
+    return *speAnaOscilloParameter.modeParameters[recordIndex (analysisMode.get())];
 }
 
 int SandwichParameterForSerialization::nearestScalePercent (int percent) noexcept

@@ -28,8 +28,18 @@ public:
         playing it); returns whether that record received one. */
     bool loadFromXml (const juce::XmlElement& element, ParameterSharedBetweenBeforeAndAfter* setZeroSharedParameters = nullptr);
 
-    /** The current mode's settings record, for an analysis mode out of range the first. */
+    /** Where an analysis mode's records are. A mode out of range (the editor stores
+        whatever it is given) reads the first mode's records, in every view alike. */
+    static int recordIndex (int mode) noexcept;
+
+    /** An analysis mode's record shared with the pre instance. */
     SandwichParameterForSpecicAnalysisMode& getModeParameters (int mode) const noexcept;
+
+    /** The current analysis mode's record shared with the pre instance. */
+    SandwichParameterForSpecicAnalysisMode& currentModeRecord() const noexcept;
+
+    /** The current analysis mode's display record, which the views read and write. */
+    ModeDependentParameter& currentModeParameters() const noexcept;
 
     /** The zoom step nearest to a percentage: 100, 125, 150, 175 or 200. */
     static int nearestScalePercent (int percent) noexcept;

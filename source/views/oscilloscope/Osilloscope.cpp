@@ -99,8 +99,7 @@ void Osilloscope::showThresholdMarker (float value)
 
 const ModeDependentParameter& Osilloscope::currentModeParameters() const noexcept
 {
-    const auto mode = processor.settings.analysisMode.get();
-    return *parameters.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return processor.settings.currentModeParameters();
 }
 
 //==============================================================================

@@ -125,8 +125,7 @@ OsilloscopeControlComponents::~OsilloscopeControlComponents()
 
 ModeDependentParameter& OsilloscopeControlComponents::currentModeParameters() const noexcept
 {
-    const auto mode = processor.settings.analysisMode.get();
-    return *parameters.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return processor.settings.currentModeParameters();
 }
 
 void OsilloscopeControlComponents::showHelp (bool entered, const juce::String& text)

@@ -204,8 +204,7 @@ float OsilloscopeEngine::getIoSample (int signal, int index) const noexcept
 //==============================================================================
 const ModeDependentParameter& OsilloscopeEngine::currentModeParameters() const noexcept
 {
-    const auto mode = settings.analysisMode.get();
-    return *settings.speAnaOscilloParameter.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return settings.currentModeParameters();
 }
 
 double OsilloscopeEngine::usableShowRange (double stored) noexcept

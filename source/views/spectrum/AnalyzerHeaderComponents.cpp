@@ -68,8 +68,7 @@ AnalyzerHeaderComponents::AnalyzerHeaderComponents (VarnicAudioProcessor& audioP
     {
         curve.toggle.onClick = [this, &toggle = curve.toggle, field = curve.field]
         {
-            if (auto* mode = currentModeParameters())
-                (mode->*field) = toggle.getToggleState();
+            (currentModeParameters().*field) = toggle.getToggleState();
         };
     }
 
@@ -135,11 +134,9 @@ std::vector<AnalyzerHeaderComponents::CurveToggle> AnalyzerHeaderComponents::cur
              { peaksToggle,     &ModeDependentParameter::showPeak } };
 }
 
-ModeDependentParameter* AnalyzerHeaderComponents::currentModeParameters() const
+ModeDependentParameter& AnalyzerHeaderComponents::currentModeParameters() const noexcept
 {
-    // The stored mode may come from a foreign state.
-    const int mode = processor.settings.analysisMode;
-    return juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? parameters.modeParameters[mode] : nullptr;
+    return processor.settings.currentModeParameters();
 }
 
 HammersteinParameter* AnalyzerHeaderComponents::hammersteinParameters() const
@@ -179,9 +176,10 @@ void AnalyzerHeaderComponents::refreshFromParameters()
     fftSizeCombo.setSelectedId (parameters.fftOrder, juce::dontSendNotification);
     targetCombo.setSelectedId (parameters.chmode, juce::dontSendNotification);
 
-    if (auto* mode = currentModeParameters())
-        for (auto& curve : curveToggles())
-            curve.toggle.setToggleState ((mode->*curve.field).get(), juce::dontSendNotification);
+    const auto& mode = currentModeParameters();
+
+    for (auto& curve : curveToggles())
+        curve.toggle.setToggleState ((mode.*curve.field).get(), juce::dontSendNotification);
 
     if (auto* hammerstein = hammersteinParameters())
     {

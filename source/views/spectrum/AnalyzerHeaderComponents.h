@@ -97,8 +97,8 @@ private:
 
     std::vector<CurveToggle> curveToggles();
 
-    /** The current analysis mode's display record; null for a stored mode out of range. */
-    ModeDependentParameter* currentModeParameters() const;
+    /** The current analysis mode's display record. */
+    ModeDependentParameter& currentModeParameters() const noexcept;
 
     /** The Hammerstein mode's record; null if the processor has none. */
     HammersteinParameter* hammersteinParameters() const;

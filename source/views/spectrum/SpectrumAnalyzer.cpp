@@ -72,8 +72,7 @@ void SpectrumAnalyzer::recomputeHammersteinDisplay()
 
 ModeDependentParameter& SpectrumAnalyzer::currentModeParameters() const noexcept
 {
-    const auto mode = settings.analysisMode.get();
-    return *parameters.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return settings.currentModeParameters();
 }
 
 void SpectrumAnalyzer::applyPreset (Axis& axis, const Axis& preset, float rangeStart, float rangeEnd)

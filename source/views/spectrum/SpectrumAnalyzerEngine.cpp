@@ -98,8 +98,7 @@ void SpectrumAnalyzerEngine::clearUsed (int buffer, int slotIndex) noexcept
 
 const ModeDependentParameter& SpectrumAnalyzerEngine::currentModeParameters() const noexcept
 {
-    const auto mode = settings.analysisMode.get();
-    return *settings.speAnaOscilloParameter.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
+    return settings.currentModeParameters();
 }
 
 //==============================================================================

@@ -442,31 +442,46 @@ TEST (AnalyzerHeader, GroupOutOfRangePostsNothing)
     }
 }
 
-TEST (AnalyzerHeader, AnalysisModeOutOfRangeChangesNoRecord)
+TEST (AnalyzerHeader, AnalysisModeOutOfRangeUsesTheFirstModesRecordLikeTheAnalyzer)
 {
-    for (int mode : { (int) numAnalysisModes, -1 })
+    // The mode stays stored as set; the bar and the analyzer both take the first mode's
+    // display record, and no other mode's record changes.
+    for (int mode : { 7, -1 })
     {
         SCOPED_TRACE (mode);
         HeaderFixture f;
-        f.setMode (analysisModeSpectrum);
         f.layOut (717, 22);
-        f.processor.settings.analysisMode = mode;
 
-        const auto snapshotOfRecords = [&f]
+        // Each record differs, so the toggles and the axis show which record is read.
+        for (int m = 0; m < numAnalysisModes; ++m)
         {
-            juce::String text;
-            for (auto& record : f.record().modes)
-                text << recordText (record);
-            return text;
-        };
+            auto& record = f.record().modes[m];
+            record.showA = m == 0;
+            record.showDiff = m != 0;
+            record.y1rangeStart = -10.0f * (float) (m + 1);
+            record.y1rangeEnd = 5.0f;
+        }
 
-        const auto before = snapshotOfRecords();
-        f.header->refreshFromParameters();
+        f.setMode (analysisModeOscilloscope);   // the bar shows another record first
+        f.setMode (mode);
+        EXPECT_EQ ((int) f.processor.settings.analysisMode, mode);
+        EXPECT_TRUE (f.header->aToggle.getToggleState());
+        EXPECT_FALSE (f.header->diffToggle.getToggleState());
 
-        for (auto* toggle : { &f.header->aToggle, &f.header->bToggle, &f.header->diffToggle, &f.header->peaksToggle })
-            SyntheticMouse (*toggle).click ({ 1, 1 });
+        f.analyzer->setLeftAxis ({ 100, 0, -120.0f, 0.0f, false, 5 });
+        EXPECT_EQ (f.analyzer->getAxes().y1.valueStart, -10.0f);
 
-        EXPECT_EQ (snapshotOfRecords(), before);
+        std::vector<juce::String> othersBefore;
+        for (int m = 1; m < numAnalysisModes; ++m)
+            othersBefore.push_back (recordText (f.record().modes[m]));
+
+        SyntheticMouse (f.header->diffToggle).click ({ 1, 1 });
+        SyntheticMouse (f.header->aToggle).click ({ 1, 1 });
+        EXPECT_TRUE (f.record().modes[0].showDiff.get());
+        EXPECT_FALSE (f.record().modes[0].showA.get());
+
+        for (int m = 1; m < numAnalysisModes; ++m)
+            EXPECT_EQ (recordText (f.record().modes[m]), othersBefore[(size_t) m - 1]) << "mode " << m;
     }
 }
 
