@@ -129,17 +129,11 @@ ModeDependentParameter& OsilloscopeControlComponents::currentModeParameters() co
     return *parameters.modeParameters[juce::isPositiveAndBelow (mode, (int) numAnalysisModes) ? mode : 0];
 }
 
-void OsilloscopeControlComponents::showHelp (bool entered, const juce::String& text)
-{
-    if (helpPanel != nullptr)
-        helpPanel->setHelpText (entered ? text : juce::String());
-}
-
 void OsilloscopeControlComponents::setUpHandlers()
 {
     const auto helpFor = [this] (const juce::String& text)
     {
-        return [this, text] (bool entered) { showHelp (entered, text); };
+        return SpotHelpViewIF::hoverCallback (helpPanel, text);
     };
 
     rangeKnob.getSlider()->onValueChange = [this]
@@ -155,7 +149,7 @@ void OsilloscopeControlComponents::setUpHandlers()
     };
     positionButtons.onMouseOverCell = [this] (bool over, int, int)
     {
-        showHelp (over, "Horizontal position shift. This is not configurable when triggering is configured.");
+        SpotHelpViewIF::showOnHover (helpPanel, over, "Horizontal position shift. This is not configurable when triggering is configured.");
     };
 
     offsetKnob1.getSlider()->onValueChange = [this] { currentModeParameters().scopeYoffset1 = (float) offsetKnob1.getSlider()->getValue(); };
@@ -202,9 +196,9 @@ void OsilloscopeControlComponents::setUpHandlers()
     };
     displayModeSelector.onMouseOverCell = [this] (bool over, int, int row)
     {
-        showHelp (over, row == 0 ? "Normal mode : Signal waveform is displayed as is."
-                                 : "Envelope mode : Signal envelope is displayed. This works only for the periodical signal "
-                                   "and with higher frequency e.g. > 500Hz.");
+        SpotHelpViewIF::showOnHover (helpPanel, over, row == 0 ? "Normal mode : Signal waveform is displayed as is."
+                                                               : "Envelope mode : Signal envelope is displayed. This works only for the periodical signal "
+                                                                 "and with higher frequency e.g. > 500Hz.");
     };
 
     incDispToggle.onClick = [this]
