@@ -11,7 +11,9 @@
 // 192 kHz (1,152,000 samples per trace) into a 1437 x 650 software image, as
 // waveforms (one min/max record per pixel column) and as envelopes. Printed beside
 // the target of a quarter of a 60 Hz frame, with the longest wait for sweepLock that a
-// sweep end would see while paint runs without pause.
+// sweep end would see while paint runs without pause. Each is painted twice: with new
+// samples before every frame, which builds the curves again, and with none, which
+// draws the curves the first frame built.
 
 namespace
 {
@@ -50,7 +52,7 @@ namespace
         return rig;
     }
 
-    void paintFullSweep (benchmark::State& state, bool envelope)
+    void paintFullSweep (benchmark::State& state, bool envelope, bool newSamples)
     {
         auto rig = makeFullSweepRig (envelope);
         juce::Image image (juce::Image::ARGB, rig->width(), rig->height(), true);
@@ -83,8 +85,14 @@ namespace
             }
         });
 
+        const auto buildsBefore = rig->scope->traceBuilds.get();
+
         for (auto _ : state)
         {
+            // As the worker announces a sweep that moved on.
+            if (newSamples)
+                rig->scope->getEngine().shownSetChanged = true;
+
             juce::Graphics g (image);
             rig->scope->paintFrame (g, 1.0f);
             benchmark::ClobberMemory();
@@ -94,18 +102,24 @@ namespace
         contender.join();
 
         // The last frame, for a person to compare before and after a change.
-        ComponentSnapshot (image).saveForReview (envelope ? "oscilloscope-bench-envelope" : "oscilloscope-bench-waveform");
+        if (newSamples)
+            ComponentSnapshot (image).saveForReview (envelope ? "oscilloscope-bench-envelope" : "oscilloscope-bench-waveform");
 
         state.counters["paint_ms"] = benchmark::Counter ((double) state.iterations() / 1000.0,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["target_ms"] = targetMs;
+        state.counters["builds_per_paint"] = (double) (rig->scope->traceBuilds.get() - buildsBefore) / (double) state.iterations();
         state.counters["sweepLock_wait_max_ms"] = longestWaitMs;
         state.counters["sweepLock_wait_mean_ms"] = blockedWaits > 0 ? blockedWaitsMs / blockedWaits : 0.0;
     }
 }
 
-static void waveformDisplayOfSixSecondsAt192k (benchmark::State& state)   { paintFullSweep (state, false); }
-static void envelopeDisplayOfSixSecondsAt192k (benchmark::State& state)   { paintFullSweep (state, true); }
+static void waveformDisplayOfSixSecondsAt192k (benchmark::State& state)            { paintFullSweep (state, false, true); }
+static void waveformDisplayOfSixSecondsAt192kUnchanged (benchmark::State& state)   { paintFullSweep (state, false, false); }
+static void envelopeDisplayOfSixSecondsAt192k (benchmark::State& state)            { paintFullSweep (state, true, true); }
+static void envelopeDisplayOfSixSecondsAt192kUnchanged (benchmark::State& state)   { paintFullSweep (state, true, false); }
 
 BENCHMARK (waveformDisplayOfSixSecondsAt192k)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (waveformDisplayOfSixSecondsAt192kUnchanged)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (envelopeDisplayOfSixSecondsAt192k)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (envelopeDisplayOfSixSecondsAt192kUnchanged)->Unit (benchmark::kMillisecond)->UseRealTime();

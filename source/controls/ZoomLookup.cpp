@@ -23,5 +23,10 @@ int ZoomLookup::getScalePercent (const juce::Component& component)
 
 float ZoomLookup::getZoom (const juce::Component& component)
 {
-    return (float) getScalePercent (component) / 100.0f;
+    return zoomOf (findModel (component));
+}
+
+float ZoomLookup::zoomOf (CommonBarModel* model, float fallback)
+{
+    return model != nullptr ? (float) model->getScalePercent() / 100.0f : fallback;
 }

@@ -23,4 +23,7 @@ struct ZoomLookup
 
     /** The percentage as a factor: 1.0 at 100 percent, 2.0 at 200. */
     static float getZoom (const juce::Component&);
+
+    /** A model's percentage as a factor, or the fallback without a model. */
+    static float zoomOf (CommonBarModel* model, float fallback = 1.0f);
 };

@@ -1,4 +1,5 @@
 #include "editor/CommonBar.h"
+#include "controls/ZoomLookup.h"
 
 #include "resources/IconPaths.h"
 #include "resources/LogoImage.h"
@@ -79,7 +80,7 @@ CommonBar::~CommonBar()
 
 float CommonBar::getZoom() const
 {
-    return (float) (model != nullptr ? model->getScalePercent() : 100) / 100.0f;
+    return ZoomLookup::zoomOf (model);
 }
 
 void CommonBar::showScalePercent()

@@ -25,7 +25,7 @@ float SignalFlowDiagram::getZoom() const
 {
     // The window is usually the model itself, which a parent search would skip.
     if (auto* model = dynamic_cast<CommonBarModel*> (&window))
-        return (float) model->getScalePercent() / 100.0f;
+        return ZoomLookup::zoomOf (model);
 
     return ZoomLookup::getZoom (window);
 }

@@ -70,19 +70,10 @@ SignalGeneratorParamComp::SignalGeneratorParamComp (VarnicAudioProcessor& proces
     addAndMakeVisible (intervalSlider);
     addChildComponent (loadButton);
 
-    const auto hoverHelp = [this] (const juce::String& text)
-    {
-        return [this, text] (bool entered)
-        {
-            if (spotHelp != nullptr)
-                spotHelp->setHelpText (entered ? text : juce::String());
-        };
-    };
-
-    typeCombo.onMouseEnterExit = hoverHelp ("Signal type of generated signal.");
-    frequencySlider.onMouseEnterExit = hoverHelp ("Frequncy of generated signal.");
-    levelSlider.onMouseEnterExit = hoverHelp ("Level of generated signal.");
-    intervalSlider.onMouseEnterExit = hoverHelp ("Repeat interval in sec.");
+    typeCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Signal type of generated signal.");
+    frequencySlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Frequncy of generated signal.");
+    levelSlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Level of generated signal.");
+    intervalSlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Repeat interval in sec.");
 
     typeCombo.onChange = [this] { typeChanged(); };
 

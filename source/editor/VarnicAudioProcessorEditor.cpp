@@ -300,7 +300,7 @@ void VarnicAudioProcessorEditor::showHelp (const juce::String& text)
 
 std::function<void (bool)> VarnicAudioProcessorEditor::hoverHelp (const juce::String& text)
 {
-    return [this, text] (bool entered) { showHelp (entered ? text : juce::String()); };
+    return SpotHelpViewIF::hoverCallback (&spotHelpPanel, text);
 }
 
 void VarnicAudioProcessorEditor::showLevelMatchingMenu()

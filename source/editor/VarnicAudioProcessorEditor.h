@@ -13,6 +13,7 @@
 #include "controls/SandwichLookAndFeel.h"
 #include "controls/SandwichLookAndFeelForNonTransComboBoxSlider.h"
 #include "controls/SliderEx.h"
+#include "controls/ZoomLookup.h"
 #include "editor/CommonBar.h"
 #include "editor/SignalFlowDiagram.h"
 #include "editor/SignalGeneratorEditor.h"
@@ -93,7 +94,7 @@ public:
     static constexpr juce::juce_wchar debugKey = 'd';
     static constexpr int debugKeyPressesRequired = 5;
 
-    float getZoom() { return (float) getScalePercent() / 100.0f; }
+    float getZoom() { return ZoomLookup::zoomOf (this); }
 
     //==============================================================================
     bool spotHelpShown = false;

@@ -1,6 +1,5 @@
 #include "Osilloscope.h"
 
-#include "EnvelopePathBuilder.h"
 #include "views/plot/PlotGrid.h"
 #include "SampleExtremes.h"
 #include "ScopeTimeGrid.h"
@@ -9,7 +8,10 @@
 #include "controls/ZoomLookup.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "platform/WallClock.h"
+#include "views/OpenGLFrame.h"
+#include "views/plot/PlotLegend.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,13 +39,12 @@ namespace
     }
 }
 
-/** One curve of the trace view: its polyline and its band. */
-struct Osilloscope::Curve
+bool Osilloscope::TraceSource::sameAs (const TraceSource& other) const noexcept
 {
-    juce::Path line;
-    juce::Path band;
-    EnvelopePathBuilder builder { &line, &band };
-};
+    return axes.sameScale (other.axes) && std::equal (shown, shown + 3, other.shown) && std::equal (gains, gains + 2, other.gains)
+        && std::equal (offsets, offsets + 2, other.offsets) && rate == other.rate && perColumn == other.perColumn
+        && envelopes == other.envelopes;
+}
 
 //==============================================================================
 Osilloscope::Osilloscope (VarnicAudioProcessor& processorToUse, SpeAnaOscilloParameter* parametersToUse,
@@ -166,28 +167,14 @@ void Osilloscope::openGLContextClosing()
 
 void Osilloscope::renderOpenGL()
 {
-    // The frame draws text, which must not meet the message thread's painting; a frame
-    // that cannot have the message thread is skipped, and the next one tries again.
-    const MessageThreadGate::ScopedEntry textEntry (textGate);
-
-    if (! textEntry.isEntered())
-        return;
-
-    const auto s = (float) glContext.getRenderingScale();
+    OpenGLFrame frame (glContext, textGate);
     const auto size = copyLayout();
 
-    juce::OpenGLHelpers::clear (juce::Colours::black);
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> renderer (
-        juce::createOpenGLGraphicsContext (glContext, juce::roundToInt ((float) size.width * s),
-                                                      juce::roundToInt ((float) size.height * s)));
-
-    if (renderer == nullptr)
-        return;
-
-    juce::Graphics g (*renderer);
-    renderScale = s;
-    paint (g);
+    if (auto* g = frame.begin ({ size.width, size.height }))
+    {
+        renderScale = frame.getRenderingScale();
+        paint (*g);
+    }
 }
 
 void Osilloscope::paint (juce::Graphics& g)
@@ -247,22 +234,18 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
     g.reduceClipRegion ((int) plot.x (0.0f), (int) plot.y (1.0f), (int) (plot.x (plot.range) - plot.x (0.0f)),
                         (int) (plot.y (-1.0f) - plot.y (1.0f)));
 
-    Curve curves[3];
-    const auto rate = sampleRate.get();
-    const auto plotWidth = (int) std::ceil (plot.x (plot.range) - plot.x (0.0f));
+    const TraceSource source { axes, { plot.shown[0], plot.shown[1], plot.shown[2] }, { plot.gains[0], plot.gains[1] },
+                               { plot.offsets[0], plot.offsets[1] }, sampleRate.get(), samplesPerColumn.get(), m.scopeLongTermMode };
 
-    // Nothing is drawn for a rate the sweep could not be timed by, nor into no width.
-    if (rate > 0.0 && rate <= OsilloscopeEngine::maxSampleRate && plotWidth > 0)
+    // New samples, or a layout, scale or setting the built curves were not built for.
+    if (engine.shownSetChanged.exchange (false) || ! builtTraces.has_value() || ! source.sameAs (*builtTraces))
     {
-        const auto length = (int) juce::jlimit (0.0, (double) OsilloscopeEngine::traceLength, std::round ((double) plot.range * rate));
-
-        if (! m.scopeLongTermMode)
-            buildWaveforms (curves, plot, rate, length, plotWidth);
-        else if (const auto perColumn = samplesPerColumn.get(); perColumn >= 1)
-            buildEnvelopes (curves, plot, rate, std::min (length / perColumn, OsilloscopeEngine::columnCount), perColumn);
+        buildTraces (plot, source);
+        builtTraces = source;
+        traceBuilds = traceBuilds.get() + 1;
     }
 
-    drawCurves (g, curves, plot, parameters.translucent ? 0.7f : 1.0f);
+    drawCurves (g, plot, parameters.translucent ? 0.7f : 1.0f);
 
     // The trigger watches the bypassed signal, so the marker takes its scale.
     if (clock() - thresholdMarkerTimeMs.get() < thresholdMarkerDurationMs)
@@ -312,7 +295,31 @@ void Osilloscope::drawTimeGrid (juce::Graphics& g, const TracePlot& plot)
         g.drawLine (plot.x (0.0f), plot.y ((float) i * 0.25f), plot.x (plot.range), plot.y ((float) i * 0.25f), 1.0f);
 }
 
-void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double rate, int length, int plotWidth)
+void Osilloscope::buildTraces (const TracePlot& plot, const TraceSource& source)
+{
+    for (auto& curve : curves)
+    {
+        curve.line.clear();
+        curve.band.clear();
+        curve.builder.reset();
+    }
+
+    const auto rate = source.rate;
+    const auto plotWidth = (int) std::ceil (plot.x (plot.range) - plot.x (0.0f));
+
+    // Nothing is drawn for a rate the sweep could not be timed by, nor into no width.
+    if (rate > 0.0 && rate <= OsilloscopeEngine::maxSampleRate && plotWidth > 0)
+    {
+        const auto length = (int) juce::jlimit (0.0, (double) OsilloscopeEngine::traceLength, std::round ((double) plot.range * rate));
+
+        if (! source.envelopes)
+            buildWaveforms (plot, rate, length, plotWidth);
+        else if (const auto perColumn = source.perColumn; perColumn >= 1)
+            buildEnvelopes (plot, rate, std::min (length / perColumn, OsilloscopeEngine::columnCount), perColumn);
+    }
+}
+
+void Osilloscope::buildWaveforms (const TracePlot& plot, double rate, int length, int plotWidth)
 {
     const auto perPixel = (int) juce::jlimit (1.0, (double) OsilloscopeEngine::traceLength, std::ceil ((double) plot.range / plotWidth * rate));
     const auto aggregate = (float) ((double) plot.range * 20000.0 / plotWidth) > 1.0f && perPixel >= 2;
@@ -361,14 +368,12 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
 
     // One min/max record of values per pixel column, mapped to pixels afterwards: the
     // mapping is monotonic, so the extremes of the values are those of the heights.
-    std::vector<SampleExtremes> records[3];
-
     {
         const std::lock_guard lock (engine.sweepLock);
-        engine.readRunExtremes (engine.getFrontSet(), length, perPixel, records);
+        engine.readRunExtremes (engine.getFrontSet(), length, perPixel, columnRecords);
     }
 
-    const auto numRecords = (int) records[0].size();
+    const auto numRecords = (int) columnRecords[0].size();
 
     for (int c = 0; c < 3; ++c)
     {
@@ -380,7 +385,7 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
 
         for (int k = 0; k < numRecords; ++k)
         {
-            const auto& range = records[c][(size_t) k];
+            const auto& range = columnRecords[c][(size_t) k];
             curves[c].builder.addColumn (plot.x ((float) ((double) k * perPixel / rate)),
                                          range.isEmpty() ? EnvelopePathBuilder::Column {}
                                                          : columnBetween (zeroY + unitY * (gain * range.lo + offset),
@@ -391,7 +396,7 @@ void Osilloscope::buildWaveforms (Curve* curves, const TracePlot& plot, double r
     }
 }
 
-void Osilloscope::buildEnvelopes (Curve* curves, const TracePlot& plot, double rate, int numColumns, int perColumn)
+void Osilloscope::buildEnvelopes (const TracePlot& plot, double rate, int numColumns, int perColumn)
 {
     {
         const std::lock_guard lock (engine.sweepLock);
@@ -429,17 +434,12 @@ void Osilloscope::buildEnvelopes (Curve* curves, const TracePlot& plot, double r
         curves[c].builder.finish();
 }
 
-void Osilloscope::drawCurves (juce::Graphics& g, const Curve* curves, const TracePlot& plot, float alpha)
+void Osilloscope::drawCurves (juce::Graphics& g, const TracePlot& plot, float alpha)
 {
     const juce::Colour colours[3] = { themeHighlightColour, themeAccentColour, differenceColour };
     const char* legends[3] = { "Processed", "Bypassed", "Diff" };
 
     const auto zs = plot.z * plot.axes.renderScale;
-    const auto legendWidth = (int) (75.0f * zs);
-    const auto legendHeight = (int) (12.0f * zs);
-    const auto sampleLength = std::min (legendWidth, (int) (20.0f * zs));
-    const auto gap = std::min (legendWidth - sampleLength, (int) (2.0f * zs));
-    const auto left = (int) (plot.x (plot.range) - (float) legendWidth);
     auto legendsDrawn = 0;
 
     for (int c = 0; c < 3; ++c)
@@ -455,14 +455,7 @@ void Osilloscope::drawCurves (juce::Graphics& g, const Curve* curves, const Trac
             g.fillPath (curves[c].band);
 
         // Legend entries stack down from the plot's top-right corner, always opaque.
-        const auto top = (int) (plot.y (1.0f) + 10.0f * zs + (float) (legendHeight * legendsDrawn));
-        const auto middle = (float) (top + legendHeight / 2);
-
-        g.setColour (colours[c]);
-        g.drawLine ((float) left, middle, (float) (left + sampleLength), middle, 1.25f * zs);
-        g.drawFittedText (legends[c], left + sampleLength + gap, top, legendWidth - sampleLength - gap, legendHeight,
-                          juce::Justification::centredLeft, 1);
-        ++legendsDrawn;
+        PlotLegend::drawLineRow (g, PlotLegend::row (plot.x (plot.range), plot.y (1.0f), zs, legendsDrawn++), legends[c], colours[c], zs);
     }
 }
 
@@ -497,10 +490,29 @@ void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
     if (! std::isfinite (scale))
         return;
 
-    // Dots wholly outside the plot are clipped anyway; skipping them keeps far-off
-    // coordinates out of the rasteriser.
-    const auto reach = plot.toFloat().expanded (2.0f);
+    // New samples in the ring, or a layout, scale or setting the dots were not built for.
+    if (engine.ioRingChanged.exchange (false) || ! builtIODotsAxes.has_value() || ! axes.sameScale (*builtIODotsAxes)
+        || scale != builtIODotsScale)
+    {
+        // Dots wholly outside the plot are clipped anyway; skipping them keeps far-off
+        // coordinates out of the rasteriser.
+        buildIODots (axes, scale, plot.toFloat().expanded (2.0f));
+        builtIODotsAxes = axes;
+        builtIODotsScale = scale;
+        ioViewBuilds = ioViewBuilds.get() + 1;
+    }
+
     g.setColour (juce::Colours::white);
+
+    for (const auto& dot : ioDots)
+        g.fillRect (dot);
+}
+
+void Osilloscope::buildIODots (const AxisSet& axes, float scale, juce::Rectangle<float> reach)
+{
+    const auto s = axes.renderScale;
+    ioDots.clear();
+    ioDots.reserve (OsilloscopeEngine::ioRingLength);
 
     // Held for the ring only: the worker waits on this lock at a sweep end.
     const std::lock_guard lock (engine.sweepLock);
@@ -509,10 +521,10 @@ void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
     for (int k = 0; k < OsilloscopeEngine::ioRingLength; ++k)
     {
         const auto index = (oldest + k) % OsilloscopeEngine::ioRingLength;
-        const auto dot = juce::Point<float> (x (scale * engine.getIoSample (OsilloscopeEngine::bypassedSignal, index)),
-                                             y1 (scale * engine.getIoSample (OsilloscopeEngine::processedSignal, index)));
+        const auto dot = juce::Point<float> (axes.x.valueToPixel (scale * engine.getIoSample (OsilloscopeEngine::bypassedSignal, index)) * s,
+                                             axes.y1.valueToPixel (scale * engine.getIoSample (OsilloscopeEngine::processedSignal, index)) * s);
 
         if (reach.contains (dot))
-            g.fillRect (dot.x - 1.0f, dot.y - 1.0f, 2.0f, 2.0f);
+            ioDots.emplace_back (dot.x - 1.0f, dot.y - 1.0f, 2.0f, 2.0f);
     }
 }

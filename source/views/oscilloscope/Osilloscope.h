@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnvelopePathBuilder.h"
 #include "views/plot/AxisSet.h"
 #include "views/FPSCounter.h"
 #include "views/MessageThreadGate.h"
@@ -9,6 +10,8 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class VarnicAudioProcessor;
 
@@ -24,7 +27,9 @@ class VarnicAudioProcessor;
     and copied by paint under layoutLock; the sample rate, the column length and the
     threshold marker are relaxed atomics; sweeps are read under the engine's sweepLock.
     Paint runs while the message thread waits in textGate, since JUCE's fonts serve one
-    thread at a time.
+    thread at a time. The curves and the input-versus-output dots belong to paint alone;
+    it builds them again only for new samples (the engine's flags) or for a layout,
+    scale or setting they were not built for.
 */
 class Osilloscope : public juce::Component,
                     public juce::OpenGLRenderer
@@ -81,6 +86,11 @@ public:
     OsilloscopeEngine& getEngine() noexcept   { return engine; }
     FPSCounter& getFrameCounter() noexcept    { return frameCounter; }
 
+    /** How many times paint has built the curves and the input-versus-output dots: a
+        frame without new samples or a change draws what an earlier frame built. */
+    RelaxedAtomic<int> traceBuilds { 0 };
+    RelaxedAtomic<int> ioViewBuilds { 0 };
+
 private:
     /** What paint needs from the layout, copied in one piece. */
     struct Layout
@@ -110,14 +120,36 @@ private:
         float y (float level) const noexcept     { return axes.y1.valueToPixel (level) * axes.renderScale; }
     };
 
-    struct Curve;
+    /** What the curves are built from besides the samples. */
+    struct TraceSource
+    {
+        AxisSet axes;
+        bool shown[3];
+        float gains[2];
+        float offsets[2];
+        double rate;
+        int perColumn;
+        bool envelopes;
+
+        bool sameAs (const TraceSource&) const noexcept;
+    };
+
+    /** One curve of the trace view: its polyline and its band. */
+    struct Curve
+    {
+        juce::Path line;
+        juce::Path band;
+        EnvelopePathBuilder builder { &line, &band };
+    };
 
     void drawTraces (juce::Graphics&, AxisSet& axes, float zoom);
     void drawTimeGrid (juce::Graphics&, const TracePlot&);
-    void buildWaveforms (Curve*, const TracePlot&, double rate, int length, int plotWidth);
-    void buildEnvelopes (Curve*, const TracePlot&, double rate, int numColumns, int perColumn);
-    void drawCurves (juce::Graphics&, const Curve*, const TracePlot&, float alpha);
+    void buildTraces (const TracePlot&, const TraceSource&);
+    void buildWaveforms (const TracePlot&, double rate, int length, int plotWidth);
+    void buildEnvelopes (const TracePlot&, double rate, int numColumns, int perColumn);
+    void drawCurves (juce::Graphics&, const TracePlot&, float alpha);
     void drawIOView (juce::Graphics&, AxisSet& axes, float zoom);
+    void buildIODots (const AxisSet&, float scale, juce::Rectangle<float> reach);
     void drawDebugOverlay (juce::Graphics&);
 
     VarnicAudioProcessor& processor;
@@ -128,6 +160,15 @@ private:
     Layout layout;                                       // message thread writes, paint copies; under layoutLock
 
     RelaxedAtomic<float> renderScale { 1.0f };           // set by renderOpenGL before it paints
+
+    // Paint only: what the last frames built, and what they built it from.
+    Curve curves[3];                                     // processed, bypassed, difference
+    std::vector<SampleExtremes> columnRecords[3];        // one min/max record per pixel column
+    std::optional<TraceSource> builtTraces;
+    std::vector<juce::Rectangle<float>> ioDots;
+    std::optional<AxisSet> builtIODotsAxes;              // with the I-O scale they were built for
+    float builtIODotsScale = 1.0f;
+
     MessageThreadGate textGate;                          // held by each frame on the render thread
     juce::OpenGLContext glContext;
     RunnerOnThread worker { "OsilloscopeThread" };

@@ -128,17 +128,11 @@ ModeDependentParameter& OsilloscopeControlComponents::currentModeParameters() co
     return processor.settings.currentModeParameters();
 }
 
-void OsilloscopeControlComponents::showHelp (bool entered, const juce::String& text)
-{
-    if (helpPanel != nullptr)
-        helpPanel->setHelpText (entered ? text : juce::String());
-}
-
 void OsilloscopeControlComponents::setUpHandlers()
 {
     const auto helpFor = [this] (const juce::String& text)
     {
-        return [this, text] (bool entered) { showHelp (entered, text); };
+        return SpotHelpViewIF::hoverCallback (helpPanel, text);
     };
 
     rangeKnob.getSlider()->onValueChange = [this]
@@ -154,7 +148,7 @@ void OsilloscopeControlComponents::setUpHandlers()
     };
     positionButtons.onMouseOverCell = [this] (bool over, int, int)
     {
-        showHelp (over, "Horizontal position shift. This is not configurable when triggering is configured.");
+        SpotHelpViewIF::showOnHover (helpPanel, over, "Horizontal position shift. This is not configurable when triggering is configured.");
     };
 
     offsetKnob1.getSlider()->onValueChange = [this] { currentModeParameters().scopeYoffset1 = (float) offsetKnob1.getSlider()->getValue(); };
@@ -201,9 +195,9 @@ void OsilloscopeControlComponents::setUpHandlers()
     };
     displayModeSelector.onMouseOverCell = [this] (bool over, int, int row)
     {
-        showHelp (over, row == 0 ? "Normal mode : Signal waveform is displayed as is."
-                                 : "Envelope mode : Signal envelope is displayed. This works only for the periodical signal "
-                                   "and with higher frequency e.g. > 500Hz.");
+        SpotHelpViewIF::showOnHover (helpPanel, over, row == 0 ? "Normal mode : Signal waveform is displayed as is."
+                                                               : "Envelope mode : Signal envelope is displayed. This works only for the periodical signal "
+                                                                 "and with higher frequency e.g. > 500Hz.");
     };
 
     incDispToggle.onClick = [this]

@@ -60,7 +60,6 @@ public:
 private:
     ModeDependentParameter& currentModeParameters() const noexcept;
     void setUpHandlers();
-    void showHelp (bool entered, const juce::String& text);
 
     VarnicAudioProcessor& processor;
     Osilloscope& oscilloscope;

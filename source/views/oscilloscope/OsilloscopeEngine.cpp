@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -241,8 +242,16 @@ void OsilloscopeEngine::processFifo()
     float* channels[] = { block[0], block[1], block[2], block[3] };
 
     while (fifo.read (channels, 4, blockLength) == blockLength)
+    {
         for (int i = 0; i < blockLength; ++i)
             processSample (pass, block[0][i], block[1][i], block[2][i], block[3][i]);
+
+        // Raised after the writes, so that the painter that takes a flag sees them.
+        if (std::exchange (shownSetWritten, false))
+            shownSetChanged = true;
+
+        ioRingChanged = true;
+    }
 }
 
 bool OsilloscopeEngine::triggerFires (int triggerMode, float threshold, float sample) const noexcept
@@ -263,7 +272,10 @@ void OsilloscopeEngine::endSweep (const ModeDependentParameter& mode, int rangeS
     const std::lock_guard lock (sweepLock);
 
     if (! mode.incrementalDisplayMode)
+    {
         frontSet = 1 - frontSet;
+        shownSetWritten = true;
+    }
 
     writeIndex = waitingIndex;
     lengthCarry = 0;
@@ -381,6 +393,10 @@ void OsilloscopeEngine::processSample (const PassSettings& pass, float processed
     const auto writeSet = pass.mode.incrementalDisplayMode ? frontSet : 1 - frontSet;
     const auto columnLength = std::max (1, samplesPerColumn.get());
     const auto closesColumn = sampleCounter % columnLength == columnLength - 1;
+
+    // The incremental display records into the set the painter shows.
+    if (writeIndex >= 0 && writeSet == frontSet)
+        shownSetWritten = true;
 
     const auto processed = combine (target, processedLeft, processedRight);
     const auto bypassed = combine (target, bypassedLeft, bypassedRight);

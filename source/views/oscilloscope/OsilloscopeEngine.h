@@ -5,6 +5,7 @@
 #include "engine/AudioFifoBuffer.h"
 #include "engine/settings/SandwichParameterForSerialization.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,9 @@
     at a sweep end, to swap the sets; the painter holds it while it reads a set or the
     ring. Samples, columns, summaries and the ring are relaxed atomics, so a painter
     reading the front set during an incremental display sees each entry's old or new value.
+    After each block the worker raises shownSetChanged and ioRingChanged for what it
+    changed; the painter takes them by exchange with false before it reads, so that a
+    write it missed raises them again for its next frame.
 */
 class OsilloscopeEngine
 {
@@ -84,6 +88,14 @@ public:
     RelaxedAtomic<double> sampleRate { 44100.0 };        // written by the message thread
     RelaxedAtomic<int> samplesPerColumn { 120 };         // written by the message thread; used as at least 1
 
+    /** The painter's set holds other samples than when the flag was last taken: a sweep
+        end swapped the sets, or the incremental display wrote into the shown set. True
+        at first, since nothing was drawn from the initial zeros. */
+    std::atomic<bool> shownSetChanged { true };
+
+    /** The ring of the input-versus-output view took new samples; true at first. */
+    std::atomic<bool> ioRingChanged { true };
+
     std::mutex sweepLock;
 
 private:
@@ -125,6 +137,7 @@ private:
     int zeroRunLength = 0;                               // saturates once it exceeds minimumZeroRun
     double showRangeSec = 0.1;                           // the last usable range
     double lastSampleRate = 44100.0;                     // the last usable rate
+    bool shownSetWritten = false;                        // since the end of the last block
 
     /** The summary block being written, per curve: the extremes of its samples before
         the write position, and of those from each position on as they were when the

@@ -32,6 +32,12 @@ float Axis::valueToPixel (float value) const noexcept
     return scaled (value) * s + offset (s);
 }
 
+bool Axis::sameMapping (const Axis& other) const noexcept
+{
+    return pixelStart == other.pixelStart && pixelEnd == other.pixelEnd && valueStart == other.valueStart
+        && valueEnd == other.valueEnd && logScale == other.logScale;
+}
+
 float Axis::pixelToValue (float pixel) const noexcept
 {
     const auto s = slope();

@@ -23,6 +23,9 @@ public:
     /** The value at a logical pixel coordinate. */
     float pixelToValue (float pixel) const noexcept;
 
+    /** Whether both map every value to the same pixel: the same ends and kind of scale. */
+    bool sameMapping (const Axis& other) const noexcept;
+
     int pixelStart = 0;
     int pixelEnd = 100;
     float valueStart = 0.0f;

@@ -30,3 +30,8 @@ int PlotGrid::levelStep (const Axis& axis, int labelHeight, float renderScale) n
 
     return base;
 }
+
+int PlotGrid::toPixel (float pixel) noexcept
+{
+    return std::isnan (pixel) ? 0 : (int) juce::jlimit (-1.0e7f, 1.0e7f, pixel);
+}

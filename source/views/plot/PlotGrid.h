@@ -55,4 +55,8 @@ struct PlotGrid
         to 1000 times it, whose lines lie more than labelHeight physical pixels apart;
         the gridStep itself when none does. The gridStep counts as 1 to maxGridStep. */
     static int levelStep (const Axis& axis, int labelHeight, float renderScale) noexcept;
+
+    /** A pixel coordinate as an int, held where a broken scale cannot overflow it; NaN
+        as 0. */
+    static int toPixel (float pixel) noexcept;
 };

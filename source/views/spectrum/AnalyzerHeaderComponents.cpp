@@ -97,9 +97,9 @@ AnalyzerHeaderComponents::AnalyzerHeaderComponents (VarnicAudioProcessor& audioP
 
     analyzeButton.onClick = [this] { postRestart(); };
 
-    setHoverHelp (fftSizeCombo, "FFT Size used for spectrum analyzer and frequency response.");
-    setHoverHelp (targetCombo, "Analysis target channel. S is the difference of L and R ( L - R ).");
-    setHoverHelp (maxHarmonicsCombo, "Maximum hamornics to be studied.");
+    fftSizeCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "FFT Size used for spectrum analyzer and frequency response.");
+    targetCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Analysis target channel. S is the difference of L and R ( L - R ).");
+    maxHarmonicsCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Maximum hamornics to be studied.");
 
     hhfrGSelector.onMouseOverCell = [this] (bool over, int col, int)
     {
@@ -147,11 +147,6 @@ HammersteinParameter* AnalyzerHeaderComponents::hammersteinParameters() const
 void AnalyzerHeaderComponents::postRestart()
 {
     processor.postGroupCommand (GroupCommand::restartGenerators);
-}
-
-void AnalyzerHeaderComponents::setHoverHelp (MouseEnterExitCallback& control, const juce::String& text)
-{
-    control.onMouseEnterExit = [this, text] (bool entered) { showHelp (entered ? text : juce::String()); };
 }
 
 void AnalyzerHeaderComponents::showHelp (const juce::String& text)

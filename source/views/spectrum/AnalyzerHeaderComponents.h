@@ -106,7 +106,6 @@ private:
     /** Asks the paired pre instance to restart its generators (its sweep starts over). */
     void postRestart();
 
-    void setHoverHelp (MouseEnterExitCallback&, const juce::String& text);
     void showHelp (const juce::String& text);
 
     VarnicAudioProcessor& processor;

@@ -1,6 +1,6 @@
 #include "SpaConfigView.h"
 
-#include "controls/CommonBarModel.h"
+#include "controls/ZoomLookup.h"
 #include "SpectrumAnalyzer.h"
 
 SpaConfigView::SpaConfigView (SpectrumAnalyzer& analyzer, SpeAnaOscilloParameter* record,
@@ -40,11 +40,11 @@ SpaConfigView::SpaConfigView (SpectrumAnalyzer& analyzer, SpeAnaOscilloParameter
     highlightEdgesToggle.onClick = [this] { spectrumRecord.spaHighlightEdge = highlightEdgesToggle.getToggleState(); };
     peakMarkersBox.textEditor->onValueChange = [this] (int value) { spectrumRecord.spaNumMarker = value; };
 
-    setHoverHelp (averageModeCombo, "Spectrum Analyzer Operation Mode. EXP AVG is exponential averaging as per the specified decay rate [dB/s]. AVG is the infinite linear averaging. MAX is peak hold. Averaging is reset by right click on the spectrum.");
-    setHoverHelp (decaySlider, "Decay rate [dB/s] (negative value) defines the speed at which the averaged level decreases, with higher values resulting in longer averaging. This is applicable for EXP AVG mode.");
-    setHoverHelp (slopeSlider, "This parameter, specified in dB/kHz, applies a slope to the FFT spectrum display centered around 1 kHz.");
-    setHoverHelp (highlightEdgesToggle, "When enabled, edges are more emphasized, making it easier to visualize narrow spectrum peaks.");
-    setHoverHelp (*peakMarkersBox.textEditor, "Number of peak markers to display.");
+    averageModeCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Spectrum Analyzer Operation Mode. EXP AVG is exponential averaging as per the specified decay rate [dB/s]. AVG is the infinite linear averaging. MAX is peak hold. Averaging is reset by right click on the spectrum.");
+    decaySlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Decay rate [dB/s] (negative value) defines the speed at which the averaged level decreases, with higher values resulting in longer averaging. This is applicable for EXP AVG mode.");
+    slopeSlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "This parameter, specified in dB/kHz, applies a slope to the FFT spectrum display centered around 1 kHz.");
+    highlightEdgesToggle.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "When enabled, edges are more emphasized, making it easier to visualize narrow spectrum peaks.");
+    peakMarkersBox.textEditor->onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Number of peak markers to display.");
 
     averageModeCombo.setSelectedId (spectrumRecord.spaAvgMode, juce::dontSendNotification);
     decaySlider.setValue (spectrumRecord.spaAvgDeclRate.get(), juce::dontSendNotification);
@@ -64,10 +64,7 @@ SpaConfigView::~SpaConfigView()
 
 float SpaConfigView::readEditorZoom() const
 {
-    if (auto* model = dynamic_cast<CommonBarModel*> (editor.getComponent()))
-        return (float) model->getScalePercent() / 100.0f;
-
-    return zoomFactor;
+    return ZoomLookup::zoomOf (dynamic_cast<CommonBarModel*> (editor.getComponent()), zoomFactor);
 }
 
 void SpaConfigView::applyZoom (float zoom)
@@ -80,15 +77,6 @@ void SpaConfigView::timerCallback()
 {
     if (const auto zoom = readEditorZoom(); zoom != zoomFactor)
         applyZoom (zoom);
-}
-
-void SpaConfigView::setHoverHelp (MouseEnterExitCallback& control, const juce::String& text)
-{
-    control.onMouseEnterExit = [this, text] (bool entered)
-    {
-        if (spotHelp != nullptr)
-            spotHelp->setHelpText (entered ? text : juce::String());
-    };
 }
 
 void SpaConfigView::resized()

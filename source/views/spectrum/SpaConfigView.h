@@ -52,7 +52,6 @@ private:
     /** The editor's zoom, or the last one applied once the editor is gone. */
     float readEditorZoom() const;
     void applyZoom (float zoom);
-    void setHoverHelp (MouseEnterExitCallback&, const juce::String& text);
 
     SpectrumAnalyzer& spectrumAnalyzer;
     ModeDependentParameter& spectrumRecord;

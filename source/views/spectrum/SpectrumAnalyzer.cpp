@@ -5,6 +5,7 @@
 #include "SpectrumPlotPainter.h"
 #include "controls/ZoomLookup.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "views/OpenGLFrame.h"
 
 #include <cmath>
 
@@ -16,17 +17,6 @@ namespace
         return { Axis (40, 780, 20.0f, 20000.0f, true),
                  Axis (580, 20, -120.0f, 0.0f, false),
                  Axis (580, 20, -3.1415927f, 3.1415927f, false) };
-    }
-
-    bool sameScale (const AxisSet& a, const AxisSet& b) noexcept
-    {
-        const auto same = [] (const Axis& p, const Axis& q)
-        {
-            return p.pixelStart == q.pixelStart && p.pixelEnd == q.pixelEnd && p.valueStart == q.valueStart
-                && p.valueEnd == q.valueEnd && p.logScale == q.logScale;
-        };
-
-        return a.renderScale == b.renderScale && same (a.x, b.x) && same (a.y1, b.y1) && same (a.y2, b.y2);
     }
 }
 
@@ -179,26 +169,10 @@ void SpectrumAnalyzer::timerCallback()
 //==============================================================================
 void SpectrumAnalyzer::renderOpenGL()
 {
-    // The frame draws text, which must not meet the message thread's painting; a frame
-    // that cannot have the message thread is skipped, and the next one tries again.
-    const MessageThreadGate::ScopedEntry textEntry (textGate);
+    OpenGLFrame frame (openGLContext, textGate);
 
-    if (! textEntry.isEntered())
-        return;
-
-    const auto scale = (float) openGLContext.getRenderingScale();
-    const auto size = viewSize.get();
-    juce::OpenGLHelpers::clear (juce::Colours::black);
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> context (
-        juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) size.x * scale),
-                                           juce::roundToInt ((float) size.y * scale)));
-
-    if (context == nullptr)
-        return;
-
-    juce::Graphics g (*context);
-    paintAtScale (g, scale);
+    if (auto* g = frame.begin (viewSize.get()))
+        paintAtScale (*g, frame.getRenderingScale());
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
@@ -265,7 +239,7 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
 
         // New results, or a scale, a choice of curves or a number of harmonics the cached
         // ones were not built for (a harmonic not drawn before has no paths of this scale).
-        const auto rebuild = newDataAvailable.exchange (false) || ! sameScale (st.axes, builtAxes) || ! (options == builtOptions)
+        const auto rebuild = newDataAvailable.exchange (false) || ! st.axes.sameScale (builtAxes) || ! (options == builtOptions)
                           || st.numHarmonics != builtHarmonics;
         builtAxes = st.axes;
         builtOptions = options;

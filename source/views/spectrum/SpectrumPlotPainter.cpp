@@ -3,8 +3,8 @@
 #include "HammersteinIdentifier.h"
 #include "NoteName.h"
 #include "views/plot/PlotGrid.h"
+#include "views/plot/PlotLegend.h"
 #include "controls/ColourPalette.h"
-#include "controls/ShrinkToFitText.h"
 #include "controls/VerticalText.h"
 #include "engine/settings/ParameterValues.h"
 
@@ -63,14 +63,14 @@ namespace
         const auto step = PlotGrid::levelStep (axis, h, s);
         const auto left = st.axes.x.valueToPixel (20.0f) * s;
         const auto right = st.axes.x.valueToPixel (20000.0f) * s;
-        const auto labelX = leftSide ? SpectrumPlotPainter::toInt (left - 30.0f * zs)
-                                     : SpectrumPlotPainter::toInt (right + 5.0f * zs);
+        const auto labelX = leftSide ? PlotGrid::toPixel (left - 30.0f * zs)
+                                     : PlotGrid::toPixel (right + 5.0f * zs);
 
         g.setFont (labelFont (zs));
 
         forEachLevel (axis, step, [&] (float n)
         {
-            const auto y = SpectrumPlotPainter::toInt (axis.valueToPixel (n) * s);
+            const auto y = PlotGrid::toPixel (axis.valueToPixel (n) * s);
 
             if (withLines)
             {
@@ -103,33 +103,10 @@ namespace
     }
 
     //==============================================================================
-    struct LegendRow
+    PlotLegend::Row legendRowBox (const SpectrumPaintState& st, int row)
     {
-        juce::Rectangle<int> box, swatch, text;
-    };
-
-    LegendRow legendRowBox (const SpectrumPaintState& st, int row)
-    {
-        const auto s = st.scale(), zs = st.zs();
-        const auto w = (int) (75.0f * zs), h = (int) (12.0f * zs);
-        const auto left = SpectrumPlotPainter::toInt (st.axes.x.valueToPixel (20000.0f) * s - (float) w);
-        const auto top = SpectrumPlotPainter::toInt (st.axes.y1.valueToPixel (st.axes.y1.valueEnd) * s + 10.0f * zs + (float) (h * row));
-        LegendRow r;
-        r.box = { left, top, w, h };
-        auto rest = r.box;
-        r.swatch = rest.removeFromLeft (std::min (w, (int) (20.0f * zs)));
-        rest.removeFromLeft (std::min (rest.getWidth(), (int) (2.0f * zs)));
-        r.text = rest;
-        return r;
-    }
-
-    void legendText (juce::Graphics& g, const LegendRow& r, const juce::String& text, juce::Colour colour)
-    {
-        // "Processed phase" is wider than its row at the grid font: squeeze or shrink, never cut.
-        const auto font = g.getCurrentFont();
-        g.setColour (colour.withAlpha (1.0f));
-        ShrinkToFitText::draw (g, text, r.text, juce::Justification::centredLeft, font);
-        g.setFont (font);
+        const auto s = st.scale();
+        return PlotLegend::row (st.axes.x.valueToPixel (20000.0f) * s, st.axes.y1.valueToPixel (st.axes.y1.valueEnd) * s, st.zs(), row);
     }
 
     void filledLegend (juce::Graphics& g, const SpectrumPaintState& st, int& row, const juce::String& text,
@@ -147,16 +124,12 @@ namespace
             g.drawRect (swatch, (int) (lineThickness * st.zs()));
         }
 
-        legendText (g, r, text, fill);
+        PlotLegend::drawName (g, r, text, fill);
     }
 
     void lineLegend (juce::Graphics& g, const SpectrumPaintState& st, int& row, const juce::String& text, juce::Colour colour)
     {
-        const auto r = legendRowBox (st, row++);
-        const auto y = (float) r.box.getY() + (float) r.box.getHeight() * 0.5f;
-        g.setColour (colour.withAlpha (1.0f));
-        g.drawLine ((float) r.swatch.getX(), y, (float) r.swatch.getRight(), y, lineThickness * st.zs());
-        legendText (g, r, text, colour);
+        PlotLegend::drawLineRow (g, legendRowBox (st, row++), text, colour, st.zs());
     }
 
     void strokeDashed (juce::Graphics& g, const juce::Path& path, float thickness)
@@ -177,8 +150,8 @@ namespace
 
         for (const auto& peak : peaks)
         {
-            const auto x = (float) SpectrumPlotPainter::toInt (st.axes.x.valueToPixel (peak.frequency) * s * 16.0f) / 16.0f;
-            const auto y = (float) SpectrumPlotPainter::toInt (axis.valueToPixel (peak.level) * s * 16.0f) / 16.0f;
+            const auto x = (float) PlotGrid::toPixel (st.axes.x.valueToPixel (peak.frequency) * s * 16.0f) / 16.0f;
+            const auto y = (float) PlotGrid::toPixel (axis.valueToPixel (peak.level) * s * 16.0f) / 16.0f;
             const auto tipY = y - zs;
             juce::Path triangle;
             triangle.addTriangle (x, tipY, x - halfWidth, tipY - height, x + halfWidth, tipY - height);
@@ -238,8 +211,8 @@ namespace
         {
             const auto f = 20.0f + (float) i * 19980.0f / 499.0f;
             const auto level = 10.0f * std::log10 (std::norm (response[(size_t) i]));
-            const juce::Point<float> p ((float) SpectrumPlotPainter::toInt (st.axes.x.valueToPixel (f) * s * 16.0f) / 16.0f,
-                                        (float) SpectrumPlotPainter::toInt (st.axes.y1.valueToPixel (level) * s * 16.0f) / 16.0f);
+            const juce::Point<float> p ((float) PlotGrid::toPixel (st.axes.x.valueToPixel (f) * s * 16.0f) / 16.0f,
+                                        (float) PlotGrid::toPixel (st.axes.y1.valueToPixel (level) * s * 16.0f) / 16.0f);
 
             if (i == 0)
                 path.startNewSubPath (p);
@@ -253,11 +226,6 @@ namespace
 }
 
 //==============================================================================
-int SpectrumPlotPainter::toInt (float pixel) noexcept
-{
-    return std::isnan (pixel) ? 0 : (int) juce::jlimit (-1.0e7f, 1.0e7f, pixel);
-}
-
 juce::Colour SpectrumPlotPainter::fillColourA (bool highlightEdges, bool translucent, float hueOffset, float alphaFactor)
 {
     const auto a = highlightEdges ? (translucent ? 0.35f : 1.0f) * alphaFactor : 0.7f * alphaFactor;
@@ -284,7 +252,7 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
 
     for (const auto v : { axes.y1.valueStart, axes.y1.valueEnd })
-        g.drawHorizontalLine (toInt (axes.y1.valueToPixel (v) * s), left, right);
+        g.drawHorizontalLine (PlotGrid::toPixel (axes.y1.valueToPixel (v) * s), left, right);
 
     drawCaption (g, st, st.leftCaption, left - 35.0f * zs - 10.0f * zs);
 
@@ -294,8 +262,8 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
         drawCaption (g, st, st.rightCaption, right + 30.0f * zs - 10.0f * zs);
     }
 
-    const auto top = (float) toInt (axes.y1.valueToPixel (axes.y1.valueEnd) * s);
-    const auto bottom = (float) toInt (axes.y1.valueToPixel (axes.y1.valueStart) * s);
+    const auto top = (float) PlotGrid::toPixel (axes.y1.valueToPixel (axes.y1.valueEnd) * s);
+    const auto bottom = (float) PlotGrid::toPixel (axes.y1.valueToPixel (axes.y1.valueStart) * s);
     const auto boxWidth = (int) (40.0f * zs), boxHeight = (int) (20.0f * zs);
     const auto drawColumn = [&] (float v, const char* label)
     {
@@ -307,7 +275,7 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
         {
             g.setColour (juce::Colour (PlotGrid::gridLabelColour));
             g.setFont (labelFont (zs));
-            g.drawFittedText (label, toInt (x - (float) (boxWidth / 2)), toInt (bottom + 5.0f * zs),
+            g.drawFittedText (label, PlotGrid::toPixel (x - (float) (boxWidth / 2)), PlotGrid::toPixel (bottom + 5.0f * zs),
                               boxWidth, boxHeight, juce::Justification::centred, 1);
         }
     };
@@ -413,7 +381,8 @@ juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st
     const auto& axes = st.axes;
     const auto left = axes.x.valueToPixel (20.0f), right = axes.x.valueToPixel (20000.0f);
     const auto top = axes.y1.valueToPixel (axes.y1.valueEnd), bottom = axes.y1.valueToPixel (axes.y1.valueStart);
-    return { toInt (left * s), toInt (top * s), std::max (0, toInt ((right - left) * s)), std::max (0, toInt ((bottom - top) * s)) };
+    return { PlotGrid::toPixel (left * s), PlotGrid::toPixel (top * s),
+             std::max (0, PlotGrid::toPixel ((right - left) * s)), std::max (0, PlotGrid::toPixel ((bottom - top) * s)) };
 }
 
 void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintState& st, const FreqResponseSeries& series,

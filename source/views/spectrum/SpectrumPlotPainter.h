@@ -40,7 +40,4 @@ struct SpectrumPlotPainter
     /** The fill colours of A and B for a series. */
     static juce::Colour fillColourA (bool highlightEdges, bool translucent, float hueOffset, float alphaFactor);
     static juce::Colour fillColourB (bool highlightEdges, bool translucent, float hueOffset, float alphaFactor);
-
-    /** A pixel coordinate as an int, held where a broken scale cannot overflow it. */
-    static int toInt (float pixel) noexcept;
 };

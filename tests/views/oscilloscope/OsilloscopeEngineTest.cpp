@@ -88,6 +88,35 @@ namespace
     }
 }
 
+TEST (OsilloscopeEngine, RaisesItsChangeFlagsForWhatThePainterShows)
+{
+    // 10 kHz and 100 ms: a sweep of 1000 samples. Untriggered, the first sweep starts
+    // at sample 0 and ends in the second block; silence never meets an upward edge.
+    struct Case { const char* name; bool incremental; int trigger; int blocks; bool shownSet, ring; };
+
+    const Case cases[] = {
+        { "nothing queued",                                 false, triggerModeNone,       0, false, false },
+        { "a sweep recorded into the hidden set",           false, triggerModeNone,       1, false, true },
+        { "a sweep end swaps the sets",                     false, triggerModeNone,       2, true,  true },
+        { "the incremental display records into the shown", true,  triggerModeNone,       1, true,  true },
+        { "a trigger not met records nothing",              true,  triggerModeEdgeUpward, 1, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopeRig rig (10000.0, 0.1, c.trigger, 0.5f, c.incremental);
+        rig.engine.shownSetChanged = false;
+        rig.engine.ioRingChanged = false;
+
+        rig.feed (std::vector<float> ((size_t) (c.blocks * OsilloscopeEngine::blockLength), 0.0f));
+        rig.engine.processFifo();
+
+        EXPECT_EQ (rig.engine.shownSetChanged.load(), c.shownSet);
+        EXPECT_EQ (rig.engine.ioRingChanged.load(), c.ring);
+    }
+}
+
 TEST (OsilloscopeEngine, TriggerStartsSweepsOnAKnownSine)
 {
     // 10 kHz, a sine of period 100 samples, threshold 0.5: sin rises through 0.5 between

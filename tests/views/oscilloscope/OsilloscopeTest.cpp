@@ -458,6 +458,86 @@ TEST (OsilloscopeDisplay, PaintSkipsWhatItCannotDraw)
     }
 }
 
+TEST (OsilloscopeDisplay, BuildsCurvesAndDotsAgainOnlyForNewSamplesOrAChange)
+{
+    // Nothing is queued, so the worker raises no flag; the cases raise the engine's
+    // flags as the worker does after recording.
+    struct Case
+    {
+        const char* name;
+        std::function<void (OsilloscopeViewRig&)> change;
+        bool traces, dots;
+        float renderScale = 1.0f;
+    };
+
+    const auto setMode = [] (std::function<void (ModeDependentParameter&)> set)
+    {
+        return [set] (OsilloscopeViewRig& rig) { set (rig.mode()); };
+    };
+
+    const Case cases[] = {
+        { "nothing", [] (OsilloscopeViewRig&) {}, false, false },
+        { "new samples in the shown set", [] (OsilloscopeViewRig& rig) { rig.scope->getEngine().shownSetChanged = true; }, true, false },
+        { "new samples in the ring", [] (OsilloscopeViewRig& rig) { rig.scope->getEngine().ioRingChanged = true; }, false, true },
+        { "size", [] (OsilloscopeViewRig& rig) { rig.scope->setSize (500, 300); }, true, true },
+        { "zoom", [] (OsilloscopeViewRig& rig) { rig.editor.setScalePercent (150); rig.relayout(); }, true, true },
+        { "rendering scale", [] (OsilloscopeViewRig&) {}, true, true, 2.0f },
+        { "range", setMode ([] (ModeDependentParameter& m) { m.scopeShowRangeSec = 0.05; }), true, false },
+        { "gain", setMode ([] (ModeDependentParameter& m) { m.scopeYexg1 = 2.0f; }), true, false },
+        { "offset", setMode ([] (ModeDependentParameter& m) { m.scopeYoffset2 = 0.5f; }), true, false },
+        { "curves shown", setMode ([] (ModeDependentParameter& m) { m.showDiff = false; }), true, false },
+        { "envelopes", setMode ([] (ModeDependentParameter& m) { m.scopeLongTermMode = true; }), true, false },
+        { "samples per column", [] (OsilloscopeViewRig& rig) { rig.scope->samplesPerColumn = 50; }, true, false },
+        { "sample rate", [] (OsilloscopeViewRig& rig) { rig.scope->sampleRate = 96000.0; }, true, false },
+        { "I-O scale", setMode ([] (ModeDependentParameter& m) { m.ioViewScale = 2.0f; }), false, true },
+        { "translucency, applied when drawing",
+          [] (OsilloscopeViewRig& rig) { rig.processor.settings.speAnaOscilloParameter.translucent = false; }, false, false },
+        { "threshold marker, drawn on top", [] (OsilloscopeViewRig& rig) { rig.scope->showThresholdMarker (0.5f); }, false, false },
+    };
+
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        OsilloscopeViewRig rig;
+        rig.mode().showIOview = true;
+        rig.mode().showDiff = true;
+        rig.relayout();
+
+        const auto first = rig.paint (1.0f);
+        ASSERT_EQ (rig.scope->traceBuilds.get(), 1);
+        ASSERT_EQ (rig.scope->ioViewBuilds.get(), 1);
+
+        // A frame with nothing new draws what the last one built.
+        EXPECT_TRUE (samePixels (rig.paint (1.0f), first));
+        EXPECT_EQ (rig.scope->traceBuilds.get(), 1);
+        EXPECT_EQ (rig.scope->ioViewBuilds.get(), 1);
+
+        c.change (rig);
+        const auto changed = rig.paint (c.renderScale);
+        EXPECT_EQ (rig.scope->traceBuilds.get(), c.traces ? 2 : 1);
+        EXPECT_EQ (rig.scope->ioViewBuilds.get(), c.dots ? 2 : 1);
+
+        // What that frame drew is what a frame building everything anew draws.
+        rig.scope->getEngine().shownSetChanged = true;
+        rig.scope->getEngine().ioRingChanged = true;
+        EXPECT_TRUE (samePixels (rig.paint (c.renderScale), changed));
+    }
+}
+
 TEST (OsilloscopeDisplay, DebugOverlayOnlyWhenAsked)
 {
     OsilloscopeViewRig rig;
