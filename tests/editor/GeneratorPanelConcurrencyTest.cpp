@@ -1,6 +1,7 @@
 #include "editor/SignalFlowDiagram.h"
 #include "editor/SignalGeneratorEditor.h"
 #include "engine/pairing/GroupTables.h"
+#include "support/AudioThreadStandIn.h"
 #include "support/CommonBarModelComponent.h"
 #include "support/ProcessorPair.h"
 #include "support/SyntheticMouse.h"
@@ -44,21 +45,7 @@ TEST (GeneratorPanelConcurrency, EditsReachAPlayingPreInstanceWithoutARace)
     auto& port1 = window.panel.getPort (0);
     auto& port2 = window.panel.getPort (1);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-
-    std::thread preThread ([&]
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-
-        while (! stop)
-        {
-            block.clear();
-            pair.pre.processBlock (block, midi);
-            ++blocks;
-        }
-    });
+    AudioThreadStandIn preThread (pair.pre, 256);
 
     const int types[] = { signalTypeSine, signalTypeWhiteNoise, signalTypeTwoStepSine, signalTypeOff };
     const auto inputSwitch = SignalFlowDiagram::getHotspotCentre (SignalFlowDiagram::Hotspot::inputSwitch);
@@ -78,15 +65,8 @@ TEST (GeneratorPanelConcurrency, EditsReachAPlayingPreInstanceWithoutARace)
     }
 
     // Let the pre take the last word before its thread stops.
-    const auto blocksBefore = blocks.load();
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-
-    while (blocks.load() < blocksBefore + 4 && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-
-    stop = true;
-    preThread.join();
-    ASSERT_GE (blocks.load(), blocksBefore + 4) << "the pre instance stalled";
+    preThread.waitForBlocks (4);
+    preThread.stop();
 
     const auto& sent = pair.post.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
     const auto& playing = pair.pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;

@@ -1,8 +1,8 @@
+#include "support/AudioThreadStandIn.h"
 #include "support/ProcessorPair.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 // A pre instance plays and takes up its post's records on a thread standing in for its
 // audio thread, while the test's thread, as the message thread, switches it to post and
@@ -14,34 +14,13 @@ TEST (RoleSwitchConcurrency, ParameterSetZeroChangesHandsWithTheRole)
     ProcessorPair pair (5, 48000.0, 256);
     pair.connect();
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audioThread ([&]
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-
-        while (! stop)
-        {
-            block.clear();
-            pair.pre.processBlock (block, midi);
-            ++blocks;
-            std::this_thread::yield();
-        }
-    });
+    AudioThreadStandIn audioThread (pair.pre, 256);
 
     auto& setZero = pair.pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
     ParameterSharedBetweenBeforeAndAfter record;
     record.inputSwitchToSG = true;
     record.generatorParameters[0].sgType = signalTypeSine;
     constexpr int rounds = 300;
-
-    const auto waitForBlocks = [&blocks] (int count)
-    {
-        for (const auto start = blocks.load(); blocks.load() < start + count;)
-            std::this_thread::yield();
-    };
 
     for (int round = 0; round < rounds; ++round)
     {
@@ -53,16 +32,15 @@ TEST (RoleSwitchConcurrency, ParameterSetZeroChangesHandsWithTheRole)
         // The generator panel shows and edits set 0 while blocks go on.
         const auto shown = setZero.generatorParameters[0].frequency;
         setZero.generatorParameters[1].frequency = shown + 0.5;
-        waitForBlocks (2);
+        audioThread.waitForBlocks (2);
         EXPECT_EQ (setZero.generatorParameters[1].frequency, shown + 0.5);
 
         // A pre again, it takes the record up.
         pair.pre.setRole (true);
-        waitForBlocks (2);
+        audioThread.waitForBlocks (2);
     }
 
-    stop = true;
-    audioThread.join();
+    audioThread.stop();
 
     EXPECT_EQ (setZero.generatorParameters[0].frequency, 100.0 + rounds - 1);
     EXPECT_EQ (pair.pre.connection.getHeldSlot().isPre, true);

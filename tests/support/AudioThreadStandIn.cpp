@@ -1,0 +1,37 @@
+#include "AudioThreadStandIn.h"
+
+AudioThreadStandIn::AudioThreadStandIn (VarnicAudioProcessor& processor, int blockSize)
+    : thread ([this, &processor, blockSize]
+      {
+          juce::AudioBuffer<float> block (processor.getTotalNumInputChannels(), blockSize);
+          juce::MidiBuffer midi;
+
+          while (! stopRequested)
+          {
+              block.clear();
+              processor.processBlock (block, midi);
+              ++blocksPlayed;
+              std::this_thread::yield();
+          }
+      })
+{
+}
+
+AudioThreadStandIn::~AudioThreadStandIn()
+{
+    stop();
+}
+
+void AudioThreadStandIn::stop()
+{
+    stopRequested = true;
+
+    if (thread.joinable())
+        thread.join();
+}
+
+void AudioThreadStandIn::waitForBlocks (int count) const
+{
+    for (const auto start = blocksPlayed.load(); blocksPlayed.load() < start + count;)
+        std::this_thread::yield();
+}
