@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 // A pre instance plays and takes up its post's records on a thread standing in for its
 // audio thread, while the test's thread, as the message thread, switches it to post and
 // back (its connection keeps the pre slot meanwhile) and its partner publishes records.
