@@ -1,6 +1,7 @@
 #include "editor/AnalysisModeTable.h"
 #include "engine/pairing/GroupTables.h"
 #include "support/EditorRig.h"
+#include "support/MessageLoop.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,14 @@ TEST (AnalysisModeSwitch, FadeInWordAndRecordFollowTheModeTable)
     {
         SCOPED_TRACE (juce::String (c.oldMode) + " -> " + juce::String (c.newMode));
         // Without the analyzers shown, the analyzer's worker leaves its reset request for the test to see.
+        // The window's first layout shows both views until the mode view runs: a pass the worker
+        // began meanwhile ends within any stall of the machine, and a hidden view takes no request.
         EditorRig rig (false, 3, 48000.0, [&] (auto& s) { markParameterSets (s); s.withAnalyzers = false; s.analysisMode = c.oldMode; });
         auto& editor = rig.openEditor();
+        editor.updateAnalysisModeView();
+        ASSERT_FALSE (editor.spectrumAnalyzer->isVisible());
+        MessageLoop::runFor (200);
+        editor.spectrumAnalyzer->resetRequest = false;
         rig.processor.feedIn.restartRequest = false;
 
         editor.setAnalysisMode (c.newMode);
