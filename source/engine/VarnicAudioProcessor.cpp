@@ -516,10 +516,10 @@ void VarnicAudioProcessor::handOverLoadedSharedParameters (const ParameterShared
 
     // Whoever reads the settings after this call (saving them, publishing them on
     // connection) must find the record in place: wait for the next block to take it.
-    const auto deadline = juce::Time::getMillisecondCounter() + 500;
+    const auto start = juce::Time::getMillisecondCounter();
 
     while (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted
-           && juce::Time::getMillisecondCounter() < deadline)
+           && juce::Time::getMillisecondCounter() - start < (juce::uint32) std::max (0, loadHandOverWaitMs))
         juce::Thread::sleep (1);
 
     // Not taken in time: take it back and put it in place here, once the audio thread

@@ -129,6 +129,10 @@ public:
     Connection connection { settings };
     std::unique_ptr<BypassDetector> bypassDetector;
 
+    /** How long a state load into a playing pre waits for a block to take its record
+        before putting it in place itself (message thread). */
+    int loadHandOverWaitMs = 500;
+
 private:
     int connectedPostGroup() const noexcept;
     bool enterPreRole() noexcept;

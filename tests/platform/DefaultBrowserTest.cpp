@@ -41,7 +41,7 @@ namespace
             return record.loadFileAsString();
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-opener", "");
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-opener-" + juce::String ((int) getpid()), "");
         const juce::File record = folder.getChildFile ("opened");
 
     private:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <thread>
 
 namespace
@@ -61,6 +63,11 @@ TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhol
     std::atomic<bool> stop { false }, firstLoaded { false }, tornRecord { false };
     std::atomic<int> blocks { 0 };
     auto& pre = pair.pre;
+
+    // Every load waits for a block to take its record, however long the machine stalls
+    // this test's audio thread: a load that put it in place itself would write set 0
+    // while this thread reads it below.
+    pre.loadHandOverWaitMs = std::numeric_limits<int>::max();
 
     std::thread audioThread ([&]
     {
