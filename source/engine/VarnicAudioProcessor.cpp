@@ -424,37 +424,33 @@ int VarnicAudioProcessor::connectedPostGroup() const noexcept
     return held && ! settings.isPre.get() && settings.group.get() == slot.group ? slot.group : -1;
 }
 
+namespace
+{
+    // Sends through the group tables for the group a connected post speaks for, if any.
+    template <typename Send>
+    bool sendToGroup (int group, Send&& send)
+    {
+        if (group < 0)
+            return false;
+
+        send (GroupTables::getInstance(), group);
+        return true;
+    }
+}
+
 bool VarnicAudioProcessor::publishSharedParameters (const ParameterSharedBetweenBeforeAndAfter& record, juce::int32 word)
 {
-    const auto group = connectedPostGroup();
-
-    if (group < 0)
-        return false;
-
-    GroupTables::getInstance().publishSharedParameters (group, record, word);
-    return true;
+    return sendToGroup (connectedPostGroup(), [&] (GroupTables& tables, int group) { tables.publishSharedParameters (group, record, word); });
 }
 
 bool VarnicAudioProcessor::publishInputSwitch (bool toGenerator)
 {
-    const auto group = connectedPostGroup();
-
-    if (group < 0)
-        return false;
-
-    GroupTables::getInstance().publishInputSwitch (group, toGenerator);
-    return true;
+    return sendToGroup (connectedPostGroup(), [&] (GroupTables& tables, int group) { tables.publishInputSwitch (group, toGenerator); });
 }
 
 bool VarnicAudioProcessor::postGroupCommand (juce::int32 word)
 {
-    const auto group = connectedPostGroup();
-
-    if (group < 0)
-        return false;
-
-    GroupTables::getInstance().postCommand (group, word);
-    return true;
+    return sendToGroup (connectedPostGroup(), [&] (GroupTables& tables, int group) { tables.postCommand (group, word); });
 }
 
 //==============================================================================
