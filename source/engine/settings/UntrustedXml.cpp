@@ -1,53 +1,45 @@
 #include "UntrustedXml.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace
 {
-    using Pointer = juce::String::CharPointerType;
-
-    bool startsWith (Pointer p, const char* ascii) noexcept
-    {
-        return p.compareUpTo (juce::CharPointer_ASCII (ascii), (int) std::strlen (ascii)) == 0;
-    }
-
-    // Moves p past the next occurrence of ascii, or to the end of the text.
-    void skipPast (Pointer& p, const char* ascii) noexcept
-    {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (ascii));
-
-        if (found < 0)
-            p = p.findTerminatingNull();
-        else
-            p += found + (int) std::strlen (ascii);
-    }
-
     /** The deepest nesting JUCE's parser could reach in this text. It follows the
         parser's own reading (comments, processing instructions and CDATA skipped, quoted
         attribute values read whole) so that no markup hidden from the count can open an
-        element; where the text is malformed it counts high, never low. */
-    int deepestNesting (const juce::String& text) noexcept
+        element; where the text is malformed it counts high, never low.
+
+        It reads bytes, not characters: every byte that matters is ASCII, which UTF-8
+        never uses inside a longer character, and text that is not valid UTF-8 cannot
+        lead a byte-wise reading past its end. */
+    int deepestNesting (std::string_view text) noexcept
     {
         int depth = 0, deepest = 0;
         bool inTag = false;
+        size_t i = 0;
 
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        const auto startsWith = [&] (std::string_view s) { return text.compare (i, s.size(), s) == 0; };
+        const auto skipPast = [&] (std::string_view s)
         {
-            if (startsWith (p, "<!--"))   { skipPast (p, "-->"); continue; }
-            if (startsWith (p, "<?"))     { skipPast (p, "?>");  continue; }
+            const auto found = text.find (s, i);
+            i = found == std::string_view::npos ? text.size() : found + s.size();
+        };
 
-            const auto c = *p;
+        while (i < text.size())
+        {
+            if (startsWith ("<!--"))   { skipPast ("-->"); continue; }
+            if (startsWith ("<?"))     { skipPast ("?>");  continue; }
+
+            const auto c = text[i];
 
             if (inTag)
             {
                 if (c == '"' || c == '\'')
                 {
-                    ++p;
-
-                    while (! p.isEmpty() && *p != c)
-                        ++p;
+                    const auto closing = text.find (c, i + 1);
+                    i = closing == std::string_view::npos ? text.size() : closing;
                 }
-                else if (c == '/' && p[1] == '>')
+                else if (startsWith ("/>"))
                 {
                     depth = juce::jmax (0, depth - 1);
                     inTag = false;
@@ -59,12 +51,12 @@ namespace
             }
             else if (c == '<')
             {
-                if (startsWith (p, "<![CDATA["))  { skipPast (p, "]]>"); continue; }
+                if (startsWith ("<![CDATA["))  { skipPast ("]]>"); continue; }
 
-                if (p[1] == '/')
+                if (startsWith ("</"))
                 {
                     depth = juce::jmax (0, depth - 1);   // a stray close tag opens no room
-                    skipPast (p, ">");
+                    skipPast (">");
                     continue;
                 }
 
@@ -72,8 +64,7 @@ namespace
                 inTag = true;
             }
 
-            if (! p.isEmpty())
-                ++p;
+            ++i;
         }
 
         return deepest;
@@ -86,7 +77,7 @@ bool UntrustedXml::isAcceptable (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
         return false;
 
-    return deepestNesting (text) <= maxDepth;
+    return deepestNesting (text.toRawUTF8()) <= maxDepth;
 }
 
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
