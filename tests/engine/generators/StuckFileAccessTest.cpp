@@ -103,11 +103,12 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
     struct Row
     {
         const char* name;
+        bool readsThroughStandIn;   // files named stuck.wav are read through the stand-in, the rest as always
         std::function<void (BlockingStandIn&)> blockAndCall;
     };
 
     const Row rows[] = {
-        { "a pipe named in a record is refused with its reason, and the processor is deleted", [] (BlockingStandIn&)
+        { "a pipe named in a record is refused with its reason, and the processor is deleted", false, [] (BlockingStandIn&)
           {
               const auto pipe = AudioFileFixtures::getFolder().getChildFile ("no writer.wav");
               pipe.deleteFile();
@@ -127,7 +128,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               pipe.deleteFile();
           } },
 
-        { "a loader stuck in a read, then the processor deleted", [] (BlockingStandIn& standIn)
+        { "a loader stuck in a read, then the processor deleted", true, [] (BlockingStandIn& standIn)
           {
               PlayingPre scene (4);
               scene.play (stuckFile());
@@ -137,7 +138,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (standIn.isHolding());
           } },
 
-        { "a loader stuck in a read, then its file switched: the new one plays", [] (BlockingStandIn& standIn)
+        { "a loader stuck in a read, then its file switched: the new one plays", true, [] (BlockingStandIn& standIn)
           {
               PlayingPre scene (5);
               scene.play (stuckFile());
@@ -148,7 +149,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (standIn.isHolding());
           } },
 
-        { "a loader stuck in a read, then another instance's file plays", [] (BlockingStandIn& standIn)
+        { "a loader stuck in a read, then another instance's file plays", true, [] (BlockingStandIn& standIn)
           {
               PlayingPre scene (6);
               scene.play (stuckFile());
@@ -173,7 +174,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (standIn.isHolding());
           } },
 
-        { "the chooser's check of a file stuck in a read, then the editor closed", [] (BlockingStandIn& standIn)
+        { "the chooser's check of a file stuck in a read, then the editor closed", true, [] (BlockingStandIn& standIn)
           {
               OpenPanel scene;
               scene.port().audioFileChosen (stuckFile());
@@ -184,7 +185,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (standIn.isHolding());
           } },
 
-        { "the panel's check of the stored file stuck, then the editor closed", [] (BlockingStandIn& standIn)
+        { "the panel's check of the stored file stuck, then the editor closed", false, [] (BlockingStandIn& standIn)
           {
               OpenPanel scene;
               auto& record = scene.post.settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[0];
@@ -205,7 +206,8 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
     {
         SCOPED_TRACE (row.name);
         const auto standIn = std::make_shared<BlockingStandIn>();
-        AudioFileOpener::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
+        if (row.readsThroughStandIn)
+            AudioFileOpener::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
 
         row.blockAndCall (*standIn);
 
