@@ -1,6 +1,6 @@
 #include "engine/generators/SignalGenerator.h"
 #include "support/AudioFileFixtures.h"
-#include "support/GeneratorRender.h"
+#include "support/FilePort.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -73,50 +73,6 @@ namespace
         EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (44 + (juce::int64) dataBytes)), 0);
         return file;
     }
-
-    /** A generator on its own record, given files the way the pre instance gives them. */
-    struct FilePort
-    {
-        explicit FilePort (double rate) : sampleRate (rate) { generator.prepareToPlay (rate); }
-
-        void choose (const juce::String& path, double level, double interval)
-        {
-            auto incoming = record;
-            incoming.sgType = signalTypeFile;
-            incoming.level = level;
-            incoming.repeatIntervalSec = interval;
-            incoming.setFilename (path);
-            generator.reconfigure (incoming);
-            record = incoming;
-            generator.restart();
-        }
-
-        juce::AudioBuffer<float> render (int numChannels, int numSamples, bool add = false, float input = 0.25f)
-        {
-            return GeneratorRender::render (generator, numChannels, numSamples, add, input, 64);
-        }
-
-        /** Renders silent-input blocks until the file sounds; false after 10 s. */
-        bool waitForSound (int numChannels = 2)
-        {
-            for (int attempt = 0; attempt < 2000; ++attempt)
-            {
-                const auto block = render (numChannels, 64);
-
-                for (int c = 0; c < numChannels; ++c)
-                    if (block.getMagnitude (c, 0, 64) > 0.0f)
-                        return true;
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
-
-            return false;
-        }
-
-        double sampleRate;
-        SignalGeneratorParameter record;
-        SignalGenerator generator { record };
-    };
 }
 
 TEST (SignalGeneratorFile, PlaysFromTheStartOfEveryInterval)

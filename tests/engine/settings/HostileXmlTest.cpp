@@ -4,6 +4,7 @@
 #include "engine/VarnicAudioProcessor.h"
 #include "engine/settings/UntrustedXml.h"
 #include "support/AudioFileFixtures.h"
+#include "support/FilePort.h"
 #include "support/HostileXmlDocuments.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -124,32 +124,19 @@ namespace
         const auto file = AudioFileFixtures::withChunk (plain, juce::String (chunkType) + ".wav", chunkType, { utf8.data(), utf8.size() });
 
         LogCapture log;
-        SignalGeneratorParameter record;
-        SignalGenerator generator (record);
-        generator.prepareToPlay (48000.0);
-        auto incoming = record;
-        incoming.sgType = signalTypeFile;
-        incoming.level = 1.0;
-        incoming.setFilename (file.getFullPathName());
-        generator.reconfigure (incoming);
-        record = incoming;
-        generator.restart();
-
-        juce::AudioBuffer<float> block (1, 64);
-
-        for (block.clear(); block.getMagnitude (0, 0, 64) == 0.0f && log.getLines().isEmpty(); std::this_thread::sleep_for (std::chrono::milliseconds (1)))
-            generator.generate (block, false);
-
+        FilePort port (48000.0);
+        port.choose (file.getFullPathName(), 1.0, 1.0);
+        EXPECT_TRUE (port.waitForSound (1));
         EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
 
         VarnicAudioProcessor post;
         post.settings.isPre = false;
         SignalGeneratorEditor panel (post, nullptr);
-        auto& port = panel.getPort (0);
-        port.showRefusal = [] (const juce::String& message) { ADD_FAILURE() << message; };
-        port.audioFileChosen (file);
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! port.isCheckingFiles(); }, 60000));
-        EXPECT_EQ (port.getRecord().getFilename(), file.getFullPathName());
+        auto& chooser = panel.getPort (0);
+        chooser.showRefusal = [] (const juce::String& message) { ADD_FAILURE() << message; };
+        chooser.audioFileChosen (file);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! chooser.isCheckingFiles(); }, 60000));
+        EXPECT_EQ (chooser.getRecord().getFilename(), file.getFullPathName());
 
         juce::StringPairArray metadata;
         SmallStackThread ([&]

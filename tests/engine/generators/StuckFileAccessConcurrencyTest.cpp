@@ -1,8 +1,8 @@
 #include "editor/SignalGeneratorEditor.h"
 #include "engine/generators/AudioFileOpener.h"
-#include "engine/generators/SignalGenerator.h"
 #include "support/AudioFileFixtures.h"
 #include "support/BlockingStandIn.h"
+#include "support/FilePort.h"
 #include "support/LogCapture.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
@@ -98,7 +98,7 @@ namespace
 // Each row leaves a thread blocked, through a stand-in (a pipe without a writer, or a
 // file whose reads never come back), and makes a call of the host's message or audio
 // thread that must come back anyway. The stand-in is released only after that.
-TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
+TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
 {
     struct Row
     {
@@ -155,22 +155,9 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
               scene.play (stuckFile());
               standIn.waitUntilHolding();
 
-              SignalGeneratorParameter record;
-              SignalGenerator other (record);
-              other.prepareToPlay (fs);
-              auto incoming = record;
-              incoming.sgType = signalTypeFile;
-              incoming.level = 1.0;
-              incoming.setFilename (audibleFile().getFullPathName());
-              other.reconfigure (incoming);
-              record = incoming;
-              other.restart();
-
-              juce::AudioBuffer<float> block (1, blockSize);
-
-              for (block.clear(); block.getMagnitude (0, 0, blockSize) == 0.0f; std::this_thread::sleep_for (std::chrono::milliseconds (1)))
-                  other.generate (block, false);
-
+              FilePort other (fs);
+              other.choose (audibleFile().getFullPathName(), 1.0, 1.0);
+              EXPECT_TRUE (other.waitForSound (1));
               EXPECT_TRUE (standIn.isHolding());
           } },
 
@@ -221,7 +208,7 @@ TEST (StuckFileAccess, CallsReturnWhileAFileNeverAnswers)
 
 // The chooser's check answers through the message loop: with the stand-in released, the
 // stuck file is refused as unreadable, and the port is not busy any more.
-TEST (StuckFileAccess, TheChoosersCheckAnswersOnceTheFileDoes)
+TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
 {
     const auto standIn = std::make_shared<BlockingStandIn>();
     AudioFileOpener::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
