@@ -7,6 +7,7 @@
 #include "engine/generators/AudioFileOpener.h"
 #include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
 
 const char* const SignalGeneratorParamComp::fileTooLongMessage
@@ -145,11 +146,11 @@ void SignalGeneratorParamComp::runOffMessageThread (std::function<Result()> chec
     ++checksRunning;
 
     // A check no thread can be started for never answers; the user may choose again.
-    if (! juce::Thread::launch (juce::Thread::Priority::low, [check = std::move (check), deliver = std::move (deliver)]
-                                {
-                                    const auto result = check();
-                                    juce::MessageManager::callAsync ([deliver, result] { deliver (result); });
-                                }))
+    if (! DetachedThread::launch ([check = std::move (check), deliver = std::move (deliver)]
+                                  {
+                                      const auto result = check();
+                                      juce::MessageManager::callAsync ([deliver, result] { deliver (result); });
+                                  }))
         --checksRunning;
 }
 
