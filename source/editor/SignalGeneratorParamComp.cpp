@@ -4,8 +4,11 @@
 #include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
 #include "engine/generators/AudioFileLoader.h"
+#include "engine/generators/AudioFileOpener.h"
 #include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "platform/DetachedThread.h"
+#include "platform/ModuleLifetime.h"
 
 const char* const SignalGeneratorParamComp::fileTooLongMessage
     = "Cannot load the file as it is too long. Maximum loadable audio length is 10 sec";
@@ -115,10 +118,41 @@ SignalGeneratorParamComp::SignalGeneratorParamComp (VarnicAudioProcessor& proces
                                       nullptr);
     };
 
+    storedFileExists = [] (const juce::File& file) { return file.exists(); };
+
     loadFromParameters();
 }
 
-SignalGeneratorParamComp::~SignalGeneratorParamComp() = default;
+SignalGeneratorParamComp::~SignalGeneratorParamComp()
+{
+    // A check still running (perhaps stuck on a dead disk) returns into this code
+    // whenever it comes back, even after the host has let the module go.
+    if (checksRunning > 0)
+        ModuleLifetime::keepLoaded();
+}
+
+template <typename Result>
+void SignalGeneratorParamComp::runOffMessageThread (std::function<Result()> check, std::function<void (SignalGeneratorParamComp&, Result)> answer)
+{
+    auto deliver = [safeThis = juce::Component::SafePointer<SignalGeneratorParamComp> (this), answer = std::move (answer)] (Result result)
+    {
+        if (auto* port = safeThis.getComponent())
+        {
+            --port->checksRunning;
+            answer (*port, result);
+        }
+    };
+
+    ++checksRunning;
+
+    // A check no thread can be started for never answers; the user may choose again.
+    if (! DetachedThread::launch ([check = std::move (check), deliver = std::move (deliver)]
+                                  {
+                                      const auto result = check();
+                                      juce::MessageManager::callAsync ([deliver, result] { deliver (result); });
+                                  }))
+        --checksRunning;
+}
 
 SignalGeneratorParameter& SignalGeneratorParamComp::getRecord() const
 {
@@ -141,13 +175,39 @@ void SignalGeneratorParamComp::loadFromParameters()
     showValue (levelSlider, GainDecibels::fromGain ((float) record.level));
     showValue (intervalSlider, record.repeatIntervalSec * 1000.0);
 
-    // A stored file that is gone keeps its path in the record.
+    // A stored file that is gone keeps its path in the record. The button names a file
+    // while its check runs, and asks for one once the check has not found it.
     const auto path = record.getFilename();
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    loadButton.setButtonText (file.exists() ? file.getFileName() : juce::String ("Choose a file"));
+
+    if (! juce::File::isAbsolutePath (path))
+    {
+        storedPathShown = path;
+        loadButton.setButtonText ("Choose a file");
+    }
+    else if (path != storedPathBeingChecked)   // one check per path at a time, even when the disk hangs
+    {
+        if (path != storedPathShown)
+            loadButton.setButtonText (juce::File (path).getFileName());
+
+        storedPathBeingChecked = path;
+        runOffMessageThread<bool> ([exists = storedFileExists, file = juce::File (path)] { return exists (file); },
+                                   [path] (SignalGeneratorParamComp& port, bool exists) { port.storedFileChecked (path, exists); });
+    }
 
     if (getParentComponent() != nullptr)
         resized();
+}
+
+void SignalGeneratorParamComp::storedFileChecked (const juce::String& path, bool exists)
+{
+    if (path == storedPathBeingChecked)
+        storedPathBeingChecked.clear();
+
+    if (path != getRecord().getFilename())
+        return;   // the record names another file by now, checked on its own
+
+    storedPathShown = path;
+    loadButton.setButtonText (exists ? juce::File (path).getFileName() : juce::String ("Choose a file"));
 }
 
 void SignalGeneratorParamComp::typeChanged()
@@ -181,18 +241,25 @@ void SignalGeneratorParamComp::openChooser()
     });
 }
 
+void SignalGeneratorParamComp::refuse (const juce::String& message)
+{
+    if (showRefusal != nullptr)
+        showRefusal (message);
+}
+
+bool SignalGeneratorParamComp::canStillTake (const SignalGeneratorParameter& chosenFor) const
+{
+    // A pre instance's set 0 is its audio thread's, which plays it; and a file chosen
+    // for one mode's record does not belong in another's.
+    return ! processor->settings.isPre.get() && &getRecord() == &chosenFor;
+}
+
 void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
 {
     const auto path = file.getFullPathName();
 
-    if (path.isEmpty())
+    if (path.isEmpty() || ! canStillTake (getRecord()))
         return;
-
-    const auto refuse = [this] (const juce::String& message)
-    {
-        if (showRefusal != nullptr)
-            showRefusal (message);
-    };
 
     // A path cut to fit the record would name another file.
     if (path.getNumBytesAsUTF8() >= (size_t) SignalGeneratorParameter::filenameCapacity)
@@ -201,32 +268,46 @@ void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
         return;
     }
 
-    double seconds = 0.0;
+    const auto* chosenFor = &getRecord();
+    runOffMessageThread<Verdict> ([file] { return checkChosenFile (file); },
+                                  [file, chosenFor] (SignalGeneratorParamComp& port, Verdict verdict) { port.chosenFileChecked (file, *chosenFor, verdict); });
+}
 
+SignalGeneratorParamComp::Verdict SignalGeneratorParamComp::checkChosenFile (const juce::File& file)
+{
+    juce::String whyNot;
+    const auto reader = AudioFileOpener().open (file, whyNot);
+
+    // The loader's own limits: a file it would refuse must not be stored as accepted.
+    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples < 0
+        || ! SupportedSampleRate::contains (reader->sampleRate))
+        return Verdict::unreadable;
+
+    const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
+    return seconds <= AudioFileLoader::maxLengthSeconds ? Verdict::accepted : Verdict::tooLong;
+}
+
+void SignalGeneratorParamComp::chosenFileChecked (const juce::File& file, const SignalGeneratorParameter& chosenFor, Verdict verdict)
+{
+    if (! canStillTake (chosenFor))
+        return;
+
+    if (verdict == Verdict::unreadable)
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        // The loader's own limits: a file it would refuse must not be stored as accepted.
-        if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples < 0
-            || ! SupportedSampleRate::contains (reader->sampleRate))
-        {
-            refuse (unreadableFileMessage);
-            return;
-        }
-
-        seconds = (double) reader->lengthInSamples / reader->sampleRate;
+        refuse (unreadableFileMessage);
+        return;
     }
 
-    if (! (seconds <= AudioFileLoader::maxLengthSeconds))
+    if (verdict == Verdict::tooLong)
     {
         refuse (fileTooLongMessage);
         return;
     }
 
+    const auto path = file.getFullPathName();
     getRecord().setFilename (path);
     publish (sharedParametersChanged | restartGenerators);
+    storedPathShown = path;
     loadButton.setButtonText (file.getFileName());
 }
 

@@ -148,7 +148,13 @@ TEST_P (EditorPendingCallbacks, AnswerArrivingAfterTheWindowClosedChangesNothing
             rig.closeEditor();
 
         if (chooserAnswer != nullptr)
+        {
             chooserAnswer (shortWaveFile());
+
+            // An open window checks the file off the message thread and takes it once the check answers.
+            if (! closeFirst)
+                ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! editor.signalGeneratorEditor->getPort (0).isCheckingFiles(); }, 60000));
+        }
 
         dispatchPostedMessages();
 

@@ -81,6 +81,21 @@ namespace
             ASSERT_TRUE (host->pendingChoice != nullptr);
             auto chosen = std::exchange (host->pendingChoice, nullptr);
             chosen (file);
+            waitForChecks();
+        }
+
+        /** Lets the checks of files the ports run off the message thread answer. */
+        void waitForChecks()
+        {
+            for (int port = 0; port < 2; ++port)
+                ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! host->editor->getPort (port).isCheckingFiles(); }, 60000));
+        }
+
+        /** Shows the records again, with the answers of the stored files' checks. */
+        void refresh()
+        {
+            host->editor->refresh();
+            waitForChecks();
         }
 
         GroupTables& tables = GroupTables::getInstance();
@@ -377,17 +392,17 @@ TEST_F (GeneratorEditorFixture, MissingStoredFileShowsChooseAFileAndKeepsThePath
     const auto file = writeSeconds ("soon gone.wav", 4410);
     record (0, 0).sgType = signalTypeFile;
     record (0, 0).setFilename (file.getFullPathName());
-    host->editor->refresh();
+    refresh();
     EXPECT_EQ (host->editor->getPort (0).getLoadButton().getButtonText(), "soon gone.wav");
 
     ASSERT_TRUE (file.deleteFile());
-    host->editor->refresh();
+    refresh();
     EXPECT_EQ (host->editor->getPort (0).getLoadButton().getButtonText(), "Choose a file");
     EXPECT_EQ (record (0, 0).getFilename(), file.getFullPathName());
 
     // A relative path from a foreign state names no file either.
     record (0, 0).setFilename ("relative/name.wav");
-    host->editor->refresh();
+    refresh();
     EXPECT_EQ (host->editor->getPort (0).getLoadButton().getButtonText(), "Choose a file");
 }
 
@@ -408,6 +423,56 @@ TEST_F (GeneratorEditorFixture, CancelledOrLateChooserResultsChangeNothing)
     late (writeSeconds ("late.wav", 4410));
     EXPECT_TRUE (record (0, 0).getFilename().isEmpty());
     EXPECT_EQ (tables.takeCommand (testGroup), 0);
+}
+
+// Parameter set 0 is the audio thread's once the instance is a pre: an answer about a
+// file that comes after that writes nothing, nor does one that finds the panel showing
+// another mode's record.
+TEST_F (GeneratorEditorFixture, AnswersAfterARoleOrModeChangeWriteNothing)
+{
+    const auto file = writeSeconds ("chosen late.wav", 4410);
+
+    struct Case
+    {
+        const char* name;
+        bool checkRunning;                                 // the chooser answered before the change
+        std::function<void (VarnicAudioProcessor&)> change;
+    };
+
+    const Case cases[] = {
+        { "the chooser answers after the instance became a pre", false, [] (VarnicAudioProcessor& p) { p.setRole (true); } },
+        { "the file's check answers after the instance became a pre", true, [] (VarnicAudioProcessor& p) { p.setRole (true); } },
+        { "the file's check answers after a switch to another mode", true, [] (VarnicAudioProcessor& p) { p.settings.analysisMode = analysisModeHammerstein; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.setRole (false);
+        processor.settings.analysisMode = analysisModeSpectrum;
+        record (analysisModeSpectrum, 0).setFilename ({});
+        const auto otherMode = record (analysisModeHammerstein, 0);
+        tables.takeCommand (testGroup);
+
+        auto& p = host->editor->getPort (0);
+        p.getLoadButton().onClick();
+        auto answer = std::exchange (host->pendingChoice, nullptr);
+        ASSERT_TRUE (answer != nullptr);
+
+        if (c.checkRunning)
+            answer (file);
+
+        c.change (processor);
+
+        if (! c.checkRunning)
+            answer (file);
+
+        waitForChecks();
+        EXPECT_TRUE (record (analysisModeSpectrum, 0).getFilename().isEmpty());
+        EXPECT_EQ (std::memcmp (&otherMode, &record (analysisModeHammerstein, 0), sizeof (otherMode)), 0);
+        EXPECT_TRUE (host->refusals.isEmpty());
+        EXPECT_EQ (tables.takeCommand (testGroup), 0);
+    }
 }
 
 //==============================================================================

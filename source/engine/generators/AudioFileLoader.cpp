@@ -1,20 +1,46 @@
 #include "AudioFileLoader.h"
 
+#include "AudioFileOpener.h"
 #include "engine/SupportedSampleRate.h"
+#include "platform/DetachedThread.h"
+#include "platform/ModuleLifetime.h"
 
 #include <cstring>
 
+namespace
+{
+    template <size_t capacity>
+    juce::String pathOf (const char (&path)[capacity])
+    {
+        return juce::String::fromUTF8 (path, (int) strnlen (path, capacity));
+    }
+}
+
+AudioFileLoader::Slots::~Slots()
+{
+    delete delivered.exchange (nullptr);
+    delete retired.exchange (nullptr);
+}
+
 AudioFileLoader::AudioFileLoader()
 {
-    formatManager.registerBasicFormats();
     loaderThread->addTimeSliceClient (this);
 }
 
 AudioFileLoader::~AudioFileLoader()
 {
-    loaderThread->removeTimeSliceClient (this);   // waits for a decode of ours to finish
-    delete delivered.exchange (nullptr);
-    delete retired.exchange (nullptr);
+    // Waits at most for a poll, which never blocks, not for a decode.
+    loaderThread->removeTimeSliceClient (this);
+
+    {
+        const std::lock_guard<std::mutex> lock (slots->deliveryLock);
+        slots->loaderGone = true;
+    }
+
+    // A decode still running (perhaps stuck in a system call) returns into this code
+    // whenever it comes back, even after the host has let the module go.
+    if (slots.use_count() > 1)
+        ModuleLifetime::keepLoaded();
 }
 
 //==============================================================================
@@ -52,11 +78,11 @@ bool AudioFileLoader::isWanted (const char* utf8Path) const noexcept
 void AudioFileLoader::trySendRequest() noexcept
 {
     // A request the loader has not yet taken waits here, and goes with a later block.
-    if (wantedIsSent || requestSlotFull.load (std::memory_order_acquire))
+    if (wantedIsSent || slots->requestSlotFull.load (std::memory_order_acquire))
         return;
 
-    requestSlot = wanted;
-    requestSlotFull.store (true, std::memory_order_release);
+    slots->requestSlot = wanted;
+    slots->requestSlotFull.store (true, std::memory_order_release);
     wantedIsSent = true;
 }
 
@@ -65,16 +91,16 @@ const AudioFileLoader::LoadedFile* AudioFileLoader::getFileToPlay() noexcept
     trySendRequest();
 
     // Take a delivery only when there is room to give back what it replaces.
-    if (retired.load (std::memory_order_acquire) == nullptr)
+    if (slots->retired.load (std::memory_order_acquire) == nullptr)
     {
-        if (auto* arrived = delivered.exchange (nullptr, std::memory_order_acq_rel))
+        if (auto* arrived = slots->delivered.exchange (nullptr, std::memory_order_acq_rel))
         {
             std::unique_ptr<LoadedFile> outgoing (arrived);
 
             if (arrived->request == wanted.serial)
                 std::swap (playing, outgoing);
 
-            retired.store (outgoing.release(), std::memory_order_release);
+            slots->retired.store (outgoing.release(), std::memory_order_release);
         }
     }
 
@@ -87,39 +113,55 @@ const AudioFileLoader::LoadedFile* AudioFileLoader::getFileToPlay() noexcept
 //==============================================================================
 int AudioFileLoader::useTimeSlice()
 {
-    delete retired.exchange (nullptr, std::memory_order_acquire);
+    delete slots->retired.exchange (nullptr, std::memory_order_acquire);
 
-    if (! requestSlotFull.load (std::memory_order_acquire))
+    if (! slots->requestSlotFull.load (std::memory_order_acquire))
         return pollIntervalMs;
 
-    const auto request = requestSlot;
-    requestSlotFull.store (false, std::memory_order_release);
+    const auto request = slots->requestSlot;
+    slots->requestSlotFull.store (false, std::memory_order_release);
+    slots->newestRequest.store (request.serial, std::memory_order_release);
 
-    const auto path = juce::String::fromUTF8 (request.path, (int) strnlen (request.path, sizeof (request.path)));
+    if (! DetachedThread::launch ([shared = slots, request] { decodeAndDeliver (shared, request); }))
+        juce::Logger::writeToLog ("SignalGenerator cannot play \"" + pathOf (request.path) + "\": no thread to decode it");
+
+    return 0;   // a newer request may already be waiting
+}
+
+void AudioFileLoader::decodeAndDeliver (const std::shared_ptr<Slots>& shared, const Request& request)
+{
+    // Asked for something else meanwhile: that request has a decode of its own.
+    if (shared->newestRequest.load (std::memory_order_acquire) != request.serial)
+        return;
+
+    const auto path = pathOf (request.path);
     auto file = std::make_unique<LoadedFile>();
     file->request = request.serial;
     const auto whyRefused = decode (path, request.sampleRate, file->audio);
 
+    const std::lock_guard<std::mutex> lock (shared->deliveryLock);
+
+    // The loader is gone, and the log may be too; or a newer request was answered first.
+    if (shared->loaderGone || (juce::int32) (request.serial - shared->lastDelivered) <= 0)
+        return;
+
+    shared->lastDelivered = request.serial;
+
     // An earlier delivery the audio thread never took was never seen by it: ours to free.
-    delete delivered.exchange (file.release(), std::memory_order_acq_rel);
+    delete shared->delivered.exchange (file.release(), std::memory_order_acq_rel);
 
     if (whyRefused.isNotEmpty())
         juce::Logger::writeToLog ("SignalGenerator cannot play \"" + path + "\": " + whyRefused);
-
-    return 0;   // a newer request may already be waiting
 }
 
 juce::String AudioFileLoader::decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-
-    if (! file.existsAsFile())
-        return "no such file";
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    juce::String whyNot;
+    auto reader = AudioFileOpener().open (file, whyNot);
 
     if (reader == nullptr)
-        return "not an audio file of a readable format, or damaged";
+        return whyNot;
 
     const auto fileRate = reader->sampleRate;
 

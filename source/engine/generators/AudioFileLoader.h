@@ -3,24 +3,35 @@
 #include "AudioFileLoaderThread.h"
 #include "engine/settings/SignalGeneratorParameter.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 /** Decodes a generator's audio file away from the audio thread and hands it over ready
     to play.
 
-    The audio thread asks for a file by path; the shared loader thread decodes it (at
-    most maxLengthSeconds long), resamples it to the host's rate and delivers it by an
-    atomic pointer exchange. What the audio thread stops playing goes back the same way
-    and is freed on the loader thread, so the audio thread never opens, reads, allocates
-    or frees anything here. A file that cannot be played is delivered empty, which
-    silences the generator, and the reason goes to the log.
+    The audio thread asks for a file by path; the shared loader thread picks the request
+    up and starts a decode of its own for it, which opens the file (see AudioFileOpener),
+    decodes it (at most maxLengthSeconds long), resamples it to the host's rate and
+    delivers it by an atomic pointer exchange. What the audio thread stops playing goes
+    back the same way and is freed on the loader thread, so the audio thread never
+    opens, reads, allocates or frees anything here. A file that cannot be played is
+    delivered empty, which silences the generator, and the reason goes to the log.
+
+    A decode can hang in a system call (a share that stopped answering) for as long as
+    the system likes. Nothing waits for it: not a later request of this or any other
+    generator, each decoded on its own thread, and not the destructor. A decode holds
+    the hand-over slots it delivers to, so they outlive the loader while it runs; once
+    the loader is gone it delivers nothing and writes nothing to the log.
 
     Three single-slot hand-overs, each with one writer and one reader:
-    - requestSlot: the audio thread fills it once the loader has emptied it;
-    - delivered: the loader fills it, the audio thread takes it by exchange;
-    - retired: the audio thread fills it when empty, the loader frees what it holds.
+    - requestSlot: the audio thread fills it once the loader thread has emptied it;
+    - delivered: the decodes fill it, one at a time, the audio thread takes it by exchange;
+    - retired: the audio thread fills it when empty, the loader thread frees what it holds.
     Every request carries a serial and every delivery the serial it answers, so an
-    answer to an older request is never played.
+    answer to an older request is never played, nor delivered over a newer one.
 */
 class AudioFileLoader : private juce::TimeSliceClient
 {
@@ -61,11 +72,31 @@ private:
         juce::uint32 serial = 0;
     };
 
+    /** The hand-overs, shared by the loader and the decodes it started. */
+    struct Slots
+    {
+        ~Slots();
+
+        Request requestSlot;
+        std::atomic<bool> requestSlotFull { false };        // hands requestSlot to the loader thread and back
+        std::atomic<LoadedFile*> delivered { nullptr };     // decodes to audio thread
+        std::atomic<LoadedFile*> retired { nullptr };       // audio thread to loader thread, to be freed
+        std::atomic<juce::uint32> newestRequest { 0 };      // loader thread to decodes: an older one need not begin
+
+        std::mutex deliveryLock;                            // between decodes and the destructor, never the audio thread
+        juce::uint32 lastDelivered = 0;                     // guarded by deliveryLock
+        bool loaderGone = false;                            // guarded by deliveryLock
+    };
+
     int useTimeSlice() override;
     void trySendRequest() noexcept;
+
+    /** A decode's own thread: decodes the request and delivers it. */
+    static void decodeAndDeliver (const std::shared_ptr<Slots>&, const Request&);
+
     /** Decodes the file for this host rate into destination; returns why it cannot be
         played, or nothing. */
-    juce::String decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination);
+    static juce::String decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination);
 
     static constexpr int pollIntervalMs = 50;
 
@@ -74,13 +105,7 @@ private:
     bool wantedIsSent = true;
     std::unique_ptr<LoadedFile> playing;
 
-    Request requestSlot;
-    std::atomic<bool> requestSlotFull { false };        // hands requestSlot to the loader and back
-    std::atomic<LoadedFile*> delivered { nullptr };     // loader to audio thread
-    std::atomic<LoadedFile*> retired { nullptr };       // audio thread to loader, to be freed
-
-    // Loader thread.
-    juce::AudioFormatManager formatManager;
+    const std::shared_ptr<Slots> slots = std::make_shared<Slots>();   // the audio thread only dereferences it
     juce::SharedResourcePointer<AudioFileLoaderThread> loaderThread;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileLoader)

@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-/** The one background thread, shared by every generator in the process, that decodes
-    audio files for them. Held through juce::SharedResourcePointer: it starts with the
-    first generator and stops after the last one is gone. */
+/** The one background thread, shared by every generator in the process, that takes up
+    their requests for audio files (each decoded on a thread of its own, see
+    AudioFileLoader) and frees what they stopped playing. It never waits for a disk.
+    Held through juce::SharedResourcePointer: it starts with the first generator and
+    stops after the last one is gone. */
 class AudioFileLoaderThread : public juce::TimeSliceThread
 {
 public:

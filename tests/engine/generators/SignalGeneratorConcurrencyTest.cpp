@@ -107,6 +107,6 @@ TEST (SignalGeneratorConcurrency, GeneratorsGoWhileTheirFilesAreDecoded)
 
         audio.join();
         std::this_thread::sleep_for (std::chrono::milliseconds (i * 3));
-        generator.reset();   // the decode may be running: the destructor waits for it
+        generator.reset();   // the decode may be running: it is left to finish on its own
     }
 }

@@ -1,12 +1,17 @@
 #include "engine/generators/SignalGenerator.h"
 #include "support/AudioFileFixtures.h"
-#include "support/GeneratorRender.h"
+#include "support/FilePort.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -24,49 +29,50 @@ namespace
         return [rate] (int n, int c) { return cosineOfChannel (n, c, rate); };
     }
 
-    /** A generator on its own record, given files the way the pre instance gives them. */
-    struct FilePort
+    /** A fixture folder's entry made by make (given its path), after removing what was there. */
+    juce::File special (const juce::String& name, const std::function<int (const char* path)>& make)
     {
-        explicit FilePort (double rate) : sampleRate (rate) { generator.prepareToPlay (rate); }
+        const auto file = AudioFileFixtures::getFolder().getChildFile (name);
+        file.deleteRecursively();
+        ::unlink (file.getFullPathName().toRawUTF8());   // a link, which deleteRecursively may leave
+        EXPECT_EQ (make (file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    }
 
-        void choose (const juce::String& path, double level, double interval)
-        {
-            auto incoming = record;
-            incoming.sgType = signalTypeFile;
-            incoming.level = level;
-            incoming.repeatIntervalSec = interval;
-            incoming.setFilename (path);
-            generator.reconfigure (incoming);
-            record = incoming;
-            generator.restart();
-        }
+    int bindSocket (const char* path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, path, sizeof (address.sun_path) - 1);
+        const auto descriptor = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        const auto bound = ::bind (descriptor, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
+        ::close (descriptor);   // the socket's name stays
+        return bound;
+    }
 
-        juce::AudioBuffer<float> render (int numChannels, int numSamples, bool add = false, float input = 0.25f)
-        {
-            return GeneratorRender::render (generator, numChannels, numSamples, add, input, 64);
-        }
+    /** A 16-bit mono header whose data chunk claims 4e9 bytes, the file as long, all but
+        its header a hole. */
+    juce::File sparseWavClaimingTwoBillionFrames()
+    {
+        constexpr juce::uint32 dataBytes = 4000000000u;
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt ((int) (dataBytes + 36));
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);
+        header.writeShort (1);
+        header.writeInt (8000);
+        header.writeInt (16000);
+        header.writeShort (2);
+        header.writeShort (16);
+        header.write ("data", 4);
+        header.writeInt ((int) dataBytes);
 
-        /** Renders silent-input blocks until the file sounds; false after 10 s. */
-        bool waitForSound (int numChannels = 2)
-        {
-            for (int attempt = 0; attempt < 2000; ++attempt)
-            {
-                const auto block = render (numChannels, 64);
-
-                for (int c = 0; c < numChannels; ++c)
-                    if (block.getMagnitude (c, 0, 64) > 0.0f)
-                        return true;
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-            }
-
-            return false;
-        }
-
-        double sampleRate;
-        SignalGeneratorParameter record;
-        SignalGenerator generator { record };
-    };
+        const auto file = AudioFileFixtures::writeBytes ("sparse.wav", header.getMemoryBlock());
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (44 + (juce::int64) dataBytes)), 0);
+        return file;
+    }
 }
 
 TEST (SignalGeneratorFile, PlaysFromTheStartOfEveryInterval)
@@ -197,6 +203,15 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
         { "an empty file named .ogg", [] { return AudioFileFixtures::writeBytes ("empty.ogg", {}); }, "not an audio file" },
         { "float samples that are not numbers", [] { return AudioFileFixtures::write ("nan.wav", fs, 1, 800, 32,
               [] (int n, int) { return n == 400 ? std::numeric_limits<float>::quiet_NaN() : 0.5f; }); }, "damaged samples" },
+        // Nothing below is opened: a pipe without a writer would block the loader for good.
+        { "a pipe without a writer", [] { return special ("pipe.wav", [] (const char* path) { return ::mkfifo (path, 0600); }); }, "a pipe" },
+        { "a socket", [] { return special ("socket.wav", bindSocket); }, "a socket" },
+        { "/dev/zero", [] { return juce::File ("/dev/zero"); }, "a device" },
+        { "/dev/urandom", [] { return juce::File ("/dev/urandom"); }, "a device" },
+        { "/dev/null", [] { return juce::File ("/dev/null"); }, "a device" },
+        { "a folder", [] { return special ("folder.wav", [] (const char* path) { return ::mkdir (path, 0700); }); }, "a folder" },
+        { "a loop of links", [] { return special ("loop.wav", [] (const char* path) { return ::symlink (path, path); }); }, "a loop of symbolic links" },
+        { "a sparse WAV claiming two billion frames", [] { return sparseWavClaimingTwoBillionFrames(); }, "longer than 10 seconds" },
     };
 
     for (const auto& testCase : cases)

@@ -1,8 +1,14 @@
+#include "editor/SignalGeneratorEditor.h"
 #include "editor/UpdateCheck.h"
+#include "engine/generators/AudioFileOpener.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "engine/settings/UntrustedXml.h"
+#include "support/AudioFileFixtures.h"
+#include "support/FilePort.h"
 #include "support/HostileXmlDocuments.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MessageLoop.h"
 #include "support/SettingsFixtures.h"
 #include "support/UpdateListFixtures.h"
 
@@ -107,12 +113,57 @@ namespace
         return false;
     }
 
+    /** Plays a WAV that carries the document in a chunk of this type, through a
+        generator's loader and the generator panel's file chooser: either way the file
+        plays or is taken whatever its metadata holds. True when JUCE's reader, opening
+        the file as they do, took the metadata key in. */
+    bool readWavChunk (const char* chunkType, const juce::String& metadataKey, const juce::String& document)
+    {
+        const auto plain = AudioFileFixtures::write ("plain.wav", 48000.0, 1, 4800, 16, [] (int, int) { return 0.5f; });
+        const auto utf8 = document.toStdString();
+        const auto file = AudioFileFixtures::withChunk (plain, juce::String (chunkType) + ".wav", chunkType, { utf8.data(), utf8.size() });
+
+        LogCapture log;
+        FilePort port (48000.0);
+        port.choose (file.getFullPathName(), 1.0, 1.0);
+        EXPECT_TRUE (port.waitForSound (1));
+        EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
+
+        VarnicAudioProcessor post;
+        post.settings.isPre = false;
+        SignalGeneratorEditor panel (post, nullptr);
+        auto& chooser = panel.getPort (0);
+        chooser.showRefusal = [] (const juce::String& message) { ADD_FAILURE() << message; };
+        chooser.audioFileChosen (file);
+        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! chooser.isCheckingFiles(); }, 60000));
+        EXPECT_EQ (chooser.getRecord().getFilename(), file.getFullPathName());
+
+        juce::StringPairArray metadata;
+        SmallStackThread ([&]
+        {
+            juce::String whyNot;
+
+            if (const auto reader = AudioFileOpener().open (file, whyNot))
+                metadata = reader->metadataValues;
+        });
+
+        return metadata[metadataKey].isNotEmpty();
+    }
+
     std::vector<ReadPath> readPaths()
     {
+        using namespace std::placeholders;
+
         return {
             { "state load", "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\"/></Varnic>", readState },
             { "cached list", UpdateListFixtures::cachedList ("1.3.0", "https://example.com/cached", now - 3600000), readCachedList },
             { "downloaded list", UpdateListFixtures::listWith ({ { "1.4.0", "https://example.com/new" } }), readDownloadedList },
+            // As a field recorder writes it, and as JUCE's reader looks for an ISRC.
+            { "WAV iXML", "<BWFXML><IXML_VERSION>1.61</IXML_VERSION><ASWG><project>Varnic</project></ASWG></BWFXML>",
+              std::bind (readWavChunk, "iXML", juce::WavAudioFormat::aswgProject, _1) },
+            { "WAV axml", "<ebucore:ebuCoreMain><ebucore:coreMetadata><ebucore:identifier><dc:identifier>ISRC:UUVVVXXYYYYY</dc:identifier>"
+                          "</ebucore:identifier></ebucore:coreMetadata></ebucore:ebuCoreMain>",
+              std::bind (readWavChunk, "axml", juce::WavAudioFormat::internationalStandardRecordingCode, _1) },
         };
     }
 }

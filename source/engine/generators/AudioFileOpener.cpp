@@ -1,0 +1,66 @@
+#include "AudioFileOpener.h"
+
+#include "ScreenedWavStream.h"
+#include "platform/RegularFileInputStream.h"
+
+#include <mutex>
+
+namespace
+{
+    std::mutex streamSourceLock;
+    AudioFileOpener::StreamSource processStreamSource;   // guarded by streamSourceLock; null for the default
+}
+
+std::unique_ptr<juce::InputStream> AudioFileOpener::openRegularFile (const juce::File& file, juce::String& whyNot)
+{
+    auto stream = std::make_unique<RegularFileInputStream> (file);
+    whyNot = stream->getRefusal();
+    return whyNot.isEmpty() ? std::move (stream) : nullptr;
+}
+
+void AudioFileOpener::setStreamSource (StreamSource source)
+{
+    const std::lock_guard<std::mutex> lock (streamSourceLock);
+    processStreamSource = std::move (source);
+}
+
+AudioFileOpener::AudioFileOpener()
+{
+    {
+        const std::lock_guard<std::mutex> lock (streamSourceLock);
+        openStream = processStreamSource;
+    }
+
+    if (openStream == nullptr)
+        openStream = openRegularFile;
+
+    formats.registerBasicFormats();
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File& file, juce::String& whyNot)
+{
+    auto stream = openStream (file, whyNot);
+
+    if (stream == nullptr)
+        return nullptr;
+
+    auto screened = std::make_unique<ScreenedWavStream> (std::move (stream));
+
+    // As juce::AudioFormatManager does with a file: the formats its extension names.
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile (file))
+            continue;
+
+        if (auto* reader = format->createReaderFor (screened.get(), false))
+        {
+            screened.release();   // the reader owns it now
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        }
+
+        screened->setPosition (0);
+    }
+
+    whyNot = "not an audio file of a readable format, or damaged";
+    return nullptr;
+}
