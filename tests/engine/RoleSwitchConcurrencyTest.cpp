@@ -62,12 +62,20 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
     SandwichParameterForSerialization postSettings;
     postSettings.isPre = false;
     postSettings.group = 5;
+    postSettings.scalePercent = 150;   // the last of the loaded fields the test thread can watch
     postSettings.modeParameterSets[0].sharedParameters.generatorParameters[0].frequency = 880.0;
     const auto postDocument = SettingsFixtures::documentOf (postSettings);
 
-    const struct { const char* name; std::function<void (VarnicAudioProcessor&)> handOver; } cases[] = {
-        { "switched to post", [] (VarnicAudioProcessor& p) { p.setRole (false); } },
-        { "post state loaded", [&] (VarnicAudioProcessor& p) { p.setStateInformation (postDocument.data(), (int) postDocument.size()); } },
+    // Each call, and how the test sees that it has come as far as the hand-over.
+    const struct
+    {
+        const char* name;
+        std::function<void (VarnicAudioProcessor&)> handOver;
+        std::function<bool (const VarnicAudioProcessor&)> atHandOver;
+    } cases[] = {
+        { "switched to post", [] (auto& p) { p.setRole (false); }, [] (auto& p) { return ! p.settings.isPre.get(); } },
+        { "post state loaded", [&] (auto& p) { p.setStateInformation (postDocument.data(), (int) postDocument.size()); },
+                               [] (auto& p) { return p.settings.scalePercent.get() == 150; } },
     };
 
     for (const auto& c : cases)
@@ -110,8 +118,8 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
             blocksWhenReturned = audioThread.getBlocksPlayed();
         });
 
-        // The call has begun and changed the role, which the held block does not see.
-        while (! callStarted || pre.settings.isPre.get())
+        // The call has come as far as handing set 0 over, which the held block does not see.
+        while (! callStarted || ! c.atHandOver (pre))
             std::this_thread::yield();
 
         hold.release();
