@@ -3,6 +3,7 @@
 #include "CommonBar.h"
 #include "UpdateAddressRules.h"
 #include "platform/DefaultBrowser.h"
+#include "platform/DetachedThread.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
@@ -36,7 +37,7 @@ void UpdateChecker::start()
 
     job->running = true;
 
-    const auto launched = juce::Thread::launch ([job = job, owner = juce::WeakReference<UpdateChecker> (this)]
+    const auto launched = DetachedThread::start ("UpdateCheck", [job = job, owner = juce::WeakReference<UpdateChecker> (this)]
     {
         run (*job->check, owner);
         job->running = false;

@@ -1,5 +1,6 @@
 #include "LatencyDump.h"
 
+#include "platform/DetachedThread.h"
 #include "platform/RegularFileOutput.h"
 
 LatencyDump::LatencyDump()
@@ -52,7 +53,7 @@ void LatencyDump::startWriting()
     // The current directory of the moment of the request, whatever it is when the writer runs.
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("dump.csv");
 
-    if (! juce::Thread::launch ([c = copies, file] { write (*c, file); }))
+    if (! DetachedThread::start ("LatencyDump", [c = copies, file] { write (*c, file); }))
         copies->stage.store (Copies::captured, std::memory_order_relaxed);
 }
 
