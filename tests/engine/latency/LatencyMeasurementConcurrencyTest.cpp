@@ -1,4 +1,5 @@
 #include "support/LatencyMeasurementRig.h"
+#include "support/MessageLoop.h"
 #include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
     }
 
     audioThread.join();
+
+    // The last writer is done, before its folder goes, once a capture is taken again.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return rig.measurement.captureDump(); }, 60000));
 
     EXPECT_GT (dumpsChecked, 0);
     EXPECT_LE (dumpsChecked, dumpsCaptured.load());
