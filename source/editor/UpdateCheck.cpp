@@ -38,7 +38,14 @@ bool UpdateCheck::readUpdateInfo (const juce::String& product, const juce::Strin
     if (file == juce::File() || ! file.existsAsFile())
         return false;
 
-    const auto root = UntrustedXml::parse (file.loadFileAsString());
+    juce::FileInputStream in (file);
+    juce::MemoryBlock bytes;
+
+    if (! in.openedOk() || in.getTotalLength() > maxCachedListBytes
+         || in.readIntoMemoryBlock (bytes, maxCachedListBytes + 1) > (size_t) maxCachedListBytes)
+        return false;
+
+    const auto root = UntrustedXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 
     if (root == nullptr)
         return false;
@@ -204,6 +211,9 @@ bool UpdateCheck::storeList (const juce::String& text)
         return false;
 
     root->setAttribute ("downloadtime", juce::String (clock()));
+
+    if (root->toString().getNumBytesAsUTF8() > (size_t) maxCachedListBytes)
+        return false;
 
     // Written to a temporary file beside the cache and renamed over it.
     return root->writeTo (getCacheFile());

@@ -48,6 +48,9 @@ public:
     void cancelDownload();
 
     static constexpr int maxListBytes = 64 * 1024;
+    /** The cached list is a fetched one stamped and stored indented, so it may grow
+        beyond maxListBytes; a bigger file is no cache of ours and is never written. */
+    static constexpr int maxCachedListBytes = 4 * maxListBytes;
     static constexpr juce::int64 dayMs = 86400000;
 
 private:

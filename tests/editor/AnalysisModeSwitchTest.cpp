@@ -1,5 +1,6 @@
 #include "editor/AnalysisModeTable.h"
 #include "engine/pairing/GroupTables.h"
+#include "support/ComponentSnapshot.h"
 #include "support/EditorRig.h"
 #include "support/MessageLoop.h"
 #include "support/SyntheticMouse.h"
@@ -167,6 +168,51 @@ TEST (AnalysisModeSwitch, ValuesFromAForeignStateIndexNoTable)
 
         for (int group = 0; group < numGroups; ++group)
             EXPECT_EQ (GroupTables::getInstance().takeCommand (group), 0) << group;
+    }
+}
+
+// A mode from a foreign state has no record of its own: the window shows the first mode's,
+// the one the processor plays and the panel edits, not the last mode's.
+TEST (AnalysisModeSwitch, AForeignModeShowsTheFirstModesRecord)
+{
+    for (const int mode : { 7, -1 })
+    {
+        SCOPED_TRACE (mode);
+        EditorRig rig (false, 3, 48000.0, [mode] (auto& s)
+        {
+            markParameterSets (s);
+
+            // Only the first mode's record has its input switch on the generator.
+            for (int other = 0; other < numAnalysisModes; ++other)
+                s.getModeParameters (other).sharedParameters.inputSwitchToSG = false;
+
+            s.getModeParameters (analysisModeSpectrum).sharedParameters.inputSwitchToSG = true;
+            s.analysisMode = mode;
+        });
+        auto& first = rig.processor.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+        auto& editor = rig.openEditor();
+        editor.timerCallback();
+
+        // The generator panel: each port edits and shows the first mode's record.
+        for (int port = 0; port < 2; ++port)
+            EXPECT_EQ (&editor.signalGeneratorEditor->getPort (port).getRecord(), &first.generatorParameters[port]) << port;
+
+        EXPECT_EQ (editor.signalGeneratorEditor->getPort (0).getFrequencySlider().getSlider()->getValue(),
+                   first.generatorParameters[0].frequency);
+
+        // The diagram: the input switch's blade points to the generator, not to the input.
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            editor.paint (g);
+        }
+        const ComponentSnapshot diagram (image);
+        const auto bladeAt = [&diagram] (int x, int y)
+        {
+            return diagram.count ({ x - 1, y - 1, 3, 3 }, [] (juce::Colour c) { return c.getRed() > 0xe0; }) > 0;
+        };
+        EXPECT_TRUE (bladeAt (97, 142));
+        EXPECT_FALSE (bladeAt (82, 142));
     }
 }
 

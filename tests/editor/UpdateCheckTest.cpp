@@ -407,3 +407,24 @@ TEST (UpdateCheckWithoutFolder, ReadsAndFetchesNothing)
     EXPECT_FALSE (check.isUpdateAvailable ("Varnic", "1.2.1", page));
     EXPECT_EQ (server.getRequestCount(), 0);
 }
+
+// A cache is read whole; one bigger than any list the check stores is no cache of ours.
+TEST_F (UpdateCheckTest, ACachedListBeyondTheSizeBoundCountsAsNoCache)
+{
+    const auto padded = [] (int size)
+    {
+        const auto list = cachedList ("1.3.0", now - hourMs);
+        const auto pad = size - list.length() - (int) juce::String ("<Pad></Pad>").length();
+        return list.replace ("</Updates>", "<Pad>" + juce::String::repeatedString ("y", pad) + "</Pad></Updates>");
+    };
+
+    for (const auto& [size, read] : { std::pair { UpdateCheck::maxCachedListBytes, true },
+                                      std::pair { UpdateCheck::maxCachedListBytes + 1, false } })
+    {
+        cacheFile().replaceWithText (padded (size));
+        ASSERT_EQ (cacheFile().getSize(), size);
+        UpdateInfo info;
+        EXPECT_EQ (makeCheck ({}).readUpdateInfo ("Varnic", "1.2.1", info), read) << size;
+        EXPECT_EQ (info.latestVersion, read ? "1.3.0" : "0.0.0") << size;
+    }
+}

@@ -38,7 +38,7 @@ namespace
     {
         const auto chosen = juce::SystemStats::getEnvironmentVariable ("VARNIC_SNAPSHOT_DIR", {});
         const auto folder = chosen.isNotEmpty() ? juce::File (chosen)
-                                                : juce::File (juce::SystemStats::getEnvironmentVariable ("VARNIC_TEST_TMP", "/tmp")).getChildFile ("editor-windows");
+                                                : juce::File (VARNIC_HOST_TEST_TMP).getChildFile ("editor-windows");
         folder.createDirectory();
         return folder;
     }

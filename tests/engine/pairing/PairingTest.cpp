@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
     struct StateRecorder : ConnectionStatusListener
@@ -344,4 +346,99 @@ TEST (Pairing, ASecondPostsWindowLeavesThePairAloneUntilItConnects)
     expectSameRecord (setZeroOf (pair.pre), secondRecord);
     EXPECT_EQ (setZeroOf (pair.pre).generatorParameters[0].frequency, 700.0);
     EXPECT_NEAR (setZeroOf (pair.pre).generatorParameters[0].level, std::pow (10.0, -12.0 / 20.0), 1e-9);
+}
+
+// A post speaks for a group only while it holds that group's post slot and its settings
+// still ask for it: a group or role just changed in the window is taken up by the
+// connection's next tick, and until then each send goes nowhere, neither to the group
+// it left nor to the one it names, whose own pair would take the words as its post's.
+TEST (Pairing, APostSendsNothingForAGroupItDoesNotHoldAndSpeakFor)
+{
+    struct Groups
+    {
+        Groups()
+        {
+            two.connect();
+            five.connect();
+
+            for (const int group : { 2, 5 })
+            {
+                tables.takeCommand (group);
+                tables.groupInputSwitch[group] = 0;
+            }
+        }
+
+        GroupTables& tables = GroupTables::getInstance();
+        ProcessorPair two { 2 }, five { 5 };
+        std::optional<VarnicAudioProcessor> secondOfFive;
+    };
+
+    struct Case { const char* name; int heldState; std::function<VarnicAudioProcessor& (Groups&)> speaker; };
+    const Case cases[] =
+    {
+        { "a connected post whose group setting has moved to a group with its own pair", connectionConnected,
+          [] (Groups& g) -> VarnicAudioProcessor& { g.two.post.settings.group = 5; return g.two.post; } },
+        { "a connected post whose role setting has moved to pre", connectionConnected,
+          [] (Groups& g) -> VarnicAudioProcessor& { g.two.post.settings.isPre = true; return g.two.post; } },
+        { "a second post waiting while its group's pair holds the slot", connectionIdle,
+          [] (Groups& g) -> VarnicAudioProcessor&
+          {
+              auto& post = g.secondOfFive.emplace();
+              post.settings.isPre = false;
+              post.settings.group = 5;
+              ProcessorPair::setLayout (post, 2, 48000.0, 512);
+              auto block = g.five.silence();
+              juce::MidiBuffer midi;
+              post.processBlock (block, midi);
+              ProcessorPair::tickTimers (post);
+              return post;
+          } },
+    };
+
+    ParameterSharedBetweenBeforeAndAfter sineRecord;
+    sineRecord.inputSwitchToSG = true;
+    sineRecord.generatorParameters[0].sgType = signalTypeSine;
+    sineRecord.generatorParameters[0].frequency = 700.0;
+
+    const std::pair<const char*, std::function<bool (VarnicAudioProcessor&)>> sends[] =
+    {
+        { "postGroupCommand",        [] (VarnicAudioProcessor& p) { return p.postGroupCommand (startNoiseBurst); } },
+        { "publishInputSwitch",      [] (VarnicAudioProcessor& p) { return p.publishInputSwitch (true); } },
+        { "publishSharedParameters", [&] (VarnicAudioProcessor& p) { return p.publishSharedParameters (sineRecord, sharedParametersChanged); } },
+    };
+
+    struct Words { juce::int32 command, inputSwitch; ParameterSharedBetweenBeforeAndAfter record; };
+    const auto wordsOf = [] (int group)
+    {
+        auto& tables = GroupTables::getInstance();
+        Words words { tables.groupCommandWords[group].load(), tables.groupInputSwitch[group].load(), {} };
+        EXPECT_TRUE (tables.groupSharedParameters[group].tryRead (words.record));
+        return words;
+    };
+    const auto expectUnchanged = [&wordsOf] (int group, const Words& earlier)
+    {
+        SCOPED_TRACE (juce::String ("group ") + juce::String (group));
+        const auto now = wordsOf (group);
+        EXPECT_EQ (now.command, earlier.command);
+        EXPECT_EQ (now.inputSwitch, earlier.inputSwitch);
+        expectSameRecord (now.record, earlier.record);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Groups groups;
+        auto& speaker = c.speaker (groups);
+        ASSERT_EQ (speaker.connection.getHeldSlot().state, c.heldState);
+
+        for (const auto& [name, send] : sends)
+        {
+            SCOPED_TRACE (name);
+            const auto beforeTwo = wordsOf (2), beforeFive = wordsOf (5);
+
+            EXPECT_FALSE (send (speaker));
+            expectUnchanged (2, beforeTwo);
+            expectUnchanged (5, beforeFive);
+        }
+    }
 }
