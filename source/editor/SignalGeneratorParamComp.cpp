@@ -146,11 +146,13 @@ void SignalGeneratorParamComp::runOffMessageThread (std::function<Result()> chec
     ++checksRunning;
 
     // A check no thread can be started for never answers; the user may choose again.
-    if (! DetachedThread::launch ([check = std::move (check), deliver = std::move (deliver)]
-                                  {
-                                      const auto result = check();
-                                      juce::MessageManager::callAsync ([deliver, result] { deliver (result); });
-                                  }))
+    const auto checkThenAnswer = [check = std::move (check), deliver = std::move (deliver)]
+    {
+        const auto result = check();
+        juce::MessageManager::callAsync ([deliver, result] { deliver (result); });
+    };
+
+    if (! DetachedThread::start ("AudioFileCheck", checkThenAnswer))
         --checksRunning;
 }
 

@@ -3,6 +3,7 @@
 #include "CommonBar.h"
 #include "UpdateAddressRules.h"
 #include "platform/DefaultBrowser.h"
+#include "platform/DetachedThread.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
@@ -15,40 +16,48 @@ UpdateChecker::UpdateChecker()
 }
 
 UpdateChecker::UpdateChecker (std::unique_ptr<UpdateCheck> checkToRun, Launcher launcherToUse)
-    : juce::Thread ("UpdateCheck"),
-      check (std::move (checkToRun)),
+    : job (std::make_shared<Job>()),
       launcher (std::move (launcherToUse))
 {
+    job->check = std::move (checkToRun);
 }
 
 UpdateChecker::~UpdateChecker()
 {
-    check->cancelDownload();
-    stopThread (10000);
+    // No wait for the thread: it keeps the job alive until it is done.
+    job->check->cancelDownload();
 }
 
 void UpdateChecker::start()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (std::exchange (started, true) || ! check->canRun())
+    if (std::exchange (started, true) || ! job->check->canRun())
         return;
 
-    weakThis = this;
-    startThread();
+    job->running = true;
+
+    const auto launched = DetachedThread::start ("UpdateCheck", [job = job, owner = juce::WeakReference<UpdateChecker> (this)]
+    {
+        run (*job->check, owner);
+        job->running = false;
+    });
+
+    if (! launched)
+        job->running = false;
 }
 
-void UpdateChecker::run()
+void UpdateChecker::run (UpdateCheck& check, juce::WeakReference<UpdateChecker> owner)
 {
     juce::String page;
 
     // A page the opener would refuse gets no notice: its button would do nothing.
-    if (! check->isUpdateAvailable (productName, runningVersion, page)
-        || ! UpdateAddressRules::isSafeDownloadPage (page) || threadShouldExit())
+    if (! check.isUpdateAvailable (productName, runningVersion, page)
+        || ! UpdateAddressRules::isSafeDownloadPage (page))
         return;
 
     // The owner may be gone by the time the message thread gets to this.
-    juce::MessageManager::callAsync ([self = weakThis, page]
+    juce::MessageManager::callAsync ([self = std::move (owner), page]
     {
         if (self == nullptr)
             return;

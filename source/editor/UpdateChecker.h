@@ -4,14 +4,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class CommonBar;
 
 /** Runs the update check once, on a thread of its own, for the editor that owns it, and
-    hands a found update back on the message thread. */
-class UpdateChecker : private juce::Thread
+    hands a found update back on the message thread.
+
+    The thread shares the check with its owner: closing the editor cancels a fetch and
+    returns at once, even while the thread is stuck where cancelling cannot reach (a file
+    read that never ends). Such a thread finishes on its own later, with the check still
+    alive, and its result finds no owner. */
+class UpdateChecker
 {
 public:
     /** Opens a web page; returns whether it was started. */
@@ -24,8 +30,9 @@ public:
     UpdateChecker();
     UpdateChecker (std::unique_ptr<UpdateCheck> check, Launcher launcher);
 
-    /** Stops a fetch in progress; a result still on its way is dropped. */
-    ~UpdateChecker() override;
+    /** Stops a fetch in progress without waiting for the thread; a result still on its
+        way is dropped. */
+    ~UpdateChecker();
 
     /** Starts the check and returns at once; later calls do nothing. Message thread. */
     void start();
@@ -38,7 +45,7 @@ public:
     std::function<void()> onUpdateAvailable;
 
     /** Whether the check is still under way. */
-    bool isRunning() const { return isThreadRunning(); }
+    bool isRunning() const { return job->running.load(); }
 
     /** Empty until an update with a page that opens was found. */
     juce::String getDownloadPage() const { return downloadPage; }
@@ -47,14 +54,19 @@ public:
     bool openDownloadPage() const;
 
 private:
-    void run() override;
+    // Owned together by the checker and its thread: the last of them to let go frees it.
+    struct Job
+    {
+        std::unique_ptr<UpdateCheck> check;
+        std::atomic<bool> running { false };   // set by the message thread, cleared by the thread when done
+    };
 
-    const std::unique_ptr<UpdateCheck> check;
+    static void run (UpdateCheck&, juce::WeakReference<UpdateChecker> owner);
+
+    const std::shared_ptr<Job> job;
     const Launcher launcher;
     bool started = false;
     juce::String downloadPage;
-    // Made on the message thread before the worker starts, which only copies it.
-    juce::WeakReference<UpdateChecker> weakThis;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateChecker)
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)

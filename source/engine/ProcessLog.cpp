@@ -7,13 +7,23 @@ juce::File ProcessLog::getDefaultFile()
 }
 
 ProcessLog::ProcessLog()
-    : logger (getDefaultFile(), "Welcome to Varnic log", maxInitialFileSize)
+    : fileLogger (getDefaultFile(), "Welcome to Varnic log", maxFileSize)
 {
-    juce::Logger::setCurrentLogger (&logger);
+    juce::Logger::setCurrentLogger (this);
 }
 
 ProcessLog::~ProcessLog()
 {
-    if (juce::Logger::getCurrentLogger() == &logger)
+    if (juce::Logger::getCurrentLogger() == this)
         juce::Logger::setCurrentLogger (nullptr);
+}
+
+void ProcessLog::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock lock (writeLock);
+    fileLogger.logMessage (message);
+
+    // Halfway down, so the copy that trimming takes comes once per half of the limit.
+    if (getFile().getSize() > maxFileSize)
+        juce::FileLogger::trimFileSize (getFile(), maxFileSize / 2);
 }

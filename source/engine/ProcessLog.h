@@ -8,21 +8,28 @@
     JUCE's current logger is one process-wide pointer, so the log is one object too:
     held through juce::SharedResourcePointer, it is installed by the first instance and
     uninstalled and deleted only when the last one goes, when nothing else can write it.
+
+    The file never grows past maxFileSize: at the start and whenever a line takes it
+    past that, its oldest lines go, down to half of it. Lines come from the message
+    thread and worker threads, never from the audio thread.
 */
-class ProcessLog
+class ProcessLog : private juce::Logger
 {
 public:
-    static constexpr juce::int64 maxInitialFileSize = 1048576;
+    static constexpr juce::int64 maxFileSize = 1048576;
 
     ProcessLog();
-    ~ProcessLog();
+    ~ProcessLog() override;
 
-    juce::File getFile() const { return logger.getLogFile(); }
+    juce::File getFile() const { return fileLogger.getLogFile(); }
 
     static juce::File getDefaultFile();
 
 private:
-    juce::FileLogger logger;
+    void logMessage (const juce::String&) override;
+
+    juce::FileLogger fileLogger;
+    juce::CriticalSection writeLock;   // a line and the trim it may need, one thread at a time
 
     JUCE_DECLARE_NON_COPYABLE (ProcessLog)
 };

@@ -113,15 +113,11 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 void VarnicAudioProcessor::releaseResources()
 {
     preparedToPlay = false;
-
-    // Processing has stopped: a loaded record the audio thread did not take lands now.
-    takeLoadedSharedParameters();
 }
 
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    takeLoadedSharedParameters();
 
     if (isNonRealtime())
         return;
@@ -178,8 +174,8 @@ void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void VarnicAudioProcessor::markSetZeroInUse() noexcept
 {
     // With the fence in waitUntilAudioLeavesSetZero, either what the audio thread reads
-    // next shows the message thread's change (a switch to post, a loaded record taken
-    // back), or the message thread sees this flag and waits: never both miss each other.
+    // next shows the message thread's switch to post, or the message thread sees this
+    // flag and waits: never both miss each other.
     setZeroInUse.store (true, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_seq_cst);
 }
@@ -219,9 +215,6 @@ void VarnicAudioProcessor::setRole (bool isPre)
 
 void VarnicAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A loaded state waits for the audio thread whether or not the host bypasses us.
-    takeLoadedSharedParameters();
-
     if (isNonRealtime())
         return;
 
@@ -278,25 +271,9 @@ void VarnicAudioProcessor::adoptReceivedSharedParameters() noexcept
     settings.getModeParameters (analysisModeSpectrum).sharedParameters = receivedSharedParameters;
 }
 
-void VarnicAudioProcessor::takeLoadedSharedParameters() noexcept
-{
-    markSetZeroInUse();
-    const auto posted = loadedSharedParametersPosted.load (std::memory_order_acquire);
-
-    // A record being written right now is taken by a later block; one the message
-    // thread took back counts as adopted.
-    if (posted != loadedSharedParametersAdopted.load (std::memory_order_relaxed)
-        && loadedSharedParameters.tryRead (receivedSharedParameters))
-    {
-        adoptReceivedSharedParameters();
-        loadedSharedParametersAdopted.store (posted, std::memory_order_release);
-    }
-
-    markSetZeroFree();
-}
-
 void VarnicAudioProcessor::processPre (int group, float* const* block, int numChannels, int numSamples) noexcept
 {
+    insidePrePath();
     takeGroupCommand (group);
 
     if (measurementCountdown.get() > 0)
@@ -480,51 +457,22 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (auto* state = document->getChildByName ("ParameterForSerialization"))
     {
-        // A pre instance's audio thread plays parameter set 0's generator record and is
-        // the one that writes it while it may run: a loaded record is handed to it. It is
-        // loaded over a new instance's record, as the one playing cannot be read here.
-        if (preparedToPlay && settings.isPre.get())
-        {
-            ParameterSharedBetweenBeforeAndAfter setZeroRecord;
+        // A pre instance's audio thread may be playing parameter set 0's generator record,
+        // so that record is loaded aside. Only a post document has one, and loading it makes
+        // the instance a post: once the audio thread has left the pre path (at once when no
+        // block is under way), set 0 is the message thread's and the record goes in place.
+        ParameterSharedBetweenBeforeAndAfter setZeroRecord;
+        const bool setZeroMayBePlaying = preparedToPlay && settings.isPre.get();
+        const bool setZeroLoaded = settings.loadFromXml (*state, setZeroMayBePlaying ? &setZeroRecord : nullptr);
 
-            if (settings.loadFromXml (*state, &setZeroRecord))
-                handOverLoadedSharedParameters (setZeroRecord);
-        }
-        else
-        {
-            settings.loadFromXml (*state);
-        }
-
-        // A pre loaded as a post: set 0 is the message thread's once the audio thread has
-        // left the pre path.
         if (! settings.isPre.get())
             waitUntilAudioLeavesSetZero();
 
+        if (setZeroLoaded)
+            settings.getModeParameters (analysisModeSpectrum).sharedParameters = setZeroRecord;
+
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
-    }
-}
-
-void VarnicAudioProcessor::handOverLoadedSharedParameters (const ParameterSharedBetweenBeforeAndAfter& record)
-{
-    loadedSharedParameters.write (record);
-    const auto posted = loadedSharedParametersPosted.fetch_add (1, std::memory_order_acq_rel) + 1;
-
-    // Whoever reads the settings after this call (saving them, publishing them on
-    // connection) must find the record in place: wait for the next block to take it.
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted
-           && juce::Time::getMillisecondCounter() - start < (juce::uint32) std::max (0, loadHandOverWaitMs))
-        juce::Thread::sleep (1);
-
-    // Not taken in time: take it back and put it in place here, once the audio thread
-    // can no longer be adopting it. The instance is a post now, so set 0 stays ours.
-    if (loadedSharedParametersAdopted.load (std::memory_order_acquire) != posted)
-    {
-        loadedSharedParametersAdopted.store (posted, std::memory_order_relaxed);
-        waitUntilAudioLeavesSetZero();
-        settings.getModeParameters (analysisModeSpectrum).sharedParameters = record;
     }
 }
 

@@ -13,7 +13,6 @@
 #include "LevelMatcher.h"
 #include "ProcessLog.h"
 #include "engine/settings/SandwichParameterForSerialization.h"
-#include "engine/pairing/SharedRecordSlot.h"
 #include "engine/generators/SignalGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -129,9 +128,11 @@ public:
     Connection connection { settings };
     std::unique_ptr<BypassDetector> bypassDetector;
 
-    /** How long a state load into a playing pre waits for a block to take its record
-        before putting it in place itself (message thread). */
-    int loadHandOverWaitMs = 500;
+protected:
+    /** Audio thread, at the start of each part of the pre path, while parameter set 0 is
+        the audio thread's. Does nothing; a test holds the audio thread here to meet the
+        message thread's hand-over of set 0 for certain. */
+    virtual void insidePrePath() noexcept {}
 
 private:
     int connectedPostGroup() const noexcept;
@@ -143,8 +144,6 @@ private:
     void processPost (int group, float* const* block, int numChannels, int numSamples) noexcept;
     void takeGroupCommand (int group) noexcept;
     void adoptReceivedSharedParameters() noexcept;
-    void takeLoadedSharedParameters() noexcept;
-    void handOverLoadedSharedParameters (const ParameterSharedBetweenBeforeAndAfter&);
     void playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept;
 
     juce::SharedResourcePointer<ProcessLog> logger;
@@ -153,15 +152,9 @@ private:
     // Between prepareToPlay and releaseResources the audio thread may run (message thread only).
     bool preparedToPlay = false;
 
-    // A state loaded while the audio thread may be playing parameter set 0 as a pre instance:
-    // the record goes through the slot and the audio thread adopts it, counting the loads it took.
-    SharedRecordSlot<ParameterSharedBetweenBeforeAndAfter> loadedSharedParameters;
-    std::atomic<juce::uint32> loadedSharedParametersPosted { 0 };
-    std::atomic<juce::uint32> loadedSharedParametersAdopted { 0 };
-
-    // True while the audio thread may read or write parameter set 0: on the pre path, or
-    // adopting a loaded record (written by the audio thread, read by the message thread
-    // switching roles or taking a loaded record back).
+    // True while the audio thread may read or write parameter set 0, on the pre path
+    // (written by the audio thread, read by the message thread switching roles or
+    // putting a loaded record in place).
     std::atomic<bool> setZeroInUse { false };
 
     // Audio thread only, sized by prepareToPlay.

@@ -1,13 +1,21 @@
 #include "DetachedThread.h"
 
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 
-bool DetachedThread::launch (std::function<void()> job) noexcept
+bool DetachedThread::start (const char* name, std::function<void()> function)
 {
     try
     {
-        std::thread (std::move (job)).detach();
+        std::thread thread ([name, function = std::move (function)]() mutable
+        {
+            pthread_setname_np (pthread_self(), name);
+            function();
+            function = nullptr;   // what it holds goes before the thread does
+        });
+
+        thread.detach();
         return true;
     }
     catch (const std::system_error&)

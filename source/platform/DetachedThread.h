@@ -2,11 +2,12 @@
 
 #include <functional>
 
-/** Work on a thread of its own that nobody waits for. (juce::Thread::launch would do,
-    but in JUCE 7.0.5 a short job can delete its thread object while startThread still
-    holds that object's lock.) */
+/** A thread nobody waits for: it runs the function and ends, freeing what the function
+    holds. For work the message thread must never wait on, which keeps alive by shared
+    ownership whatever it touches. */
 struct DetachedThread
 {
-    /** Starts the job; false when no thread could be started, and the job never runs. */
-    static bool launch (std::function<void()> job) noexcept;
+    /** Starts the function on a new thread named 'name' (at most 15 characters); false
+        when no thread could be made. */
+    static bool start (const char* name, std::function<void()> function);
 };

@@ -1,3 +1,4 @@
+#include "engine/ProcessLog.h"
 #include "engine/VarnicAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -24,4 +25,32 @@ TEST (ProcessLog, OneLogSharedByAllInstancesAndRemovedWithTheLast)
 
     second.reset();
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+}
+
+// The host runs for weeks: lines written after the start still keep the file within its
+// limit, the newest stay whole and in order, and the oldest go first.
+TEST (ProcessLog, StaysWithinItsLimitWhileTheHostRuns)
+{
+    const auto instance = std::make_unique<VarnicAudioProcessor>();
+    const auto file = ProcessLog::getDefaultFile();
+    const auto line = [] (int i) { return "line " + juce::String (i) + " " + juce::String::repeatedString ("x", 1000); };
+    const int lines = (int) (3 * ProcessLog::maxFileSize / 1000);
+
+    for (int i = 0; i < lines; ++i)
+    {
+        juce::Logger::writeToLog (line (i));
+        ASSERT_LE (file.getSize(), ProcessLog::maxFileSize) << "after line " << i;
+    }
+
+    juce::StringArray kept;
+    kept.addLines (file.loadFileAsString());
+    kept.removeEmptyStrings();
+
+    ASSERT_GT (kept.size(), 100);
+    const auto first = kept[0].fromFirstOccurrenceOf ("line ", false, false).getIntValue();
+
+    for (int k = 0; k < kept.size(); ++k)
+        ASSERT_EQ (kept[k], line (first + k)) << "kept line " << k;
+
+    EXPECT_EQ (first + kept.size(), lines);
 }

@@ -8,6 +8,9 @@ AudioThreadStandIn::AudioThreadStandIn (VarnicAudioProcessor& processor, int blo
 
           while (! stopRequested)
           {
+              if (auto* idle = idleStandIn.exchange (nullptr))
+                  idle->block();
+
               block.clear();
               processor.processBlock (block, midi);
               ++blocksPlayed;
@@ -28,6 +31,11 @@ void AudioThreadStandIn::stop()
 
     if (thread.joinable())
         thread.join();
+}
+
+void AudioThreadStandIn::goIdleIn (BlockingStandIn& idle)
+{
+    idleStandIn = &idle;
 }
 
 void AudioThreadStandIn::waitForBlocks (int count) const

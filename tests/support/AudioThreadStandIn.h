@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockingStandIn.h"
 #include "engine/VarnicAudioProcessor.h"
 
 #include <atomic>
@@ -20,7 +21,15 @@ public:
     /** Waits until count more blocks have been played, however long that takes. */
     void waitForBlocks (int count) const;
 
+    /** The blocks whose processBlock has returned. */
+    int getBlocksPlayed() const { return blocksPlayed.load(); }
+
+    /** After the block under way, no block comes until 'idle' is released, as from a host
+        that stops processing while it is idle. */
+    void goIdleIn (BlockingStandIn& idle);
+
 private:
+    std::atomic<BlockingStandIn*> idleStandIn { nullptr };
     std::atomic<bool> stopRequested { false };
     std::atomic<int> blocksPlayed { 0 };
     std::thread thread;

@@ -15,7 +15,7 @@ namespace
 
         int read (void*, int) override
         {
-            blocker->hold();
+            blocker->block();
             return 0;
         }
 
@@ -24,25 +24,35 @@ namespace
     };
 }
 
-void BlockingStandIn::hold()
+BlockingStandIn::~BlockingStandIn()
+{
+    // A released thread may not have left yet: it still uses the lock.
+    std::unique_lock<std::mutex> guard (lock);
+    released = true;
+    changed.notify_all();
+    changed.wait (guard, [this] { return threadsInside == 0; });
+}
+
+void BlockingStandIn::block()
 {
     std::unique_lock<std::mutex> guard (lock);
-    ++holding;
+    ++threadsInside;
     changed.notify_all();
     changed.wait (guard, [this] { return released; });
-    --holding;
+    --threadsInside;
+    changed.notify_all();
 }
 
-void BlockingStandIn::waitUntilHolding() const
+void BlockingStandIn::waitUntilBlocked() const
 {
     std::unique_lock<std::mutex> guard (lock);
-    changed.wait (guard, [this] { return holding > 0; });
+    changed.wait (guard, [this] { return threadsInside > 0; });
 }
 
-bool BlockingStandIn::isHolding() const
+bool BlockingStandIn::isBlocking() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return holding > 0;
+    return threadsInside > 0 && ! released;
 }
 
 void BlockingStandIn::release()

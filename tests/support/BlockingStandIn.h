@@ -6,32 +6,37 @@
 #include <memory>
 #include <mutex>
 
-/** Stands in for a system call that hangs (a read from a share that stopped answering):
-    whoever calls hold() stays there until the test calls release(). Shared, so that a
-    thread the code under test left behind may come back from it after the test is over.
-*/
+/** Stands in for a call that does not return by itself (a read from a disk that stopped
+    answering, a fetch no cancel reaches, a host's audio thread gone idle): a thread that
+    calls block() stays inside until the test calls release(). Released on destruction.
+    It may be shared, so that a thread the code under test left behind can come back from
+    it after the test is over. */
 class BlockingStandIn : public std::enable_shared_from_this<BlockingStandIn>
 {
 public:
-    /** Blocks the caller until release(). */
-    void hold();
+    BlockingStandIn() = default;
+    ~BlockingStandIn();
 
-    /** Waits, however long it takes, until a caller is blocked in hold(). */
-    void waitUntilHolding() const;
+    /** Any thread: waits inside until released; returns at once after that. */
+    void block();
 
-    /** A caller is blocked in hold() right now. */
-    bool isHolding() const;
+    /** Waits, however long it takes, until a thread is inside block(). */
+    void waitUntilBlocked() const;
 
-    /** Lets every caller go, now and from now on. */
+    /** Whether a thread is inside block() and has not been released. */
+    bool isBlocking() const;
+
+    /** Lets every thread inside go, and any that comes later pass. */
     void release();
 
-    /** A stream source for AudioFileOpener: a file of this name reads as a stream whose
-        first read blocks in hold(); any other file opens as the default source opens it. */
+    /** A stream source for AudioFileOpener, for a shared stand-in: a file of this name
+        reads as a stream whose first read blocks here; any other file opens as the
+        default source opens it. */
     AudioFileOpener::StreamSource streamSourceBlockingOn (const juce::String& fileName);
 
 private:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
-    int holding = 0;
+    int threadsInside = 0;
     bool released = false;
 };

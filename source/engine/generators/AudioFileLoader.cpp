@@ -122,7 +122,7 @@ int AudioFileLoader::useTimeSlice()
     slots->requestSlotFull.store (false, std::memory_order_release);
     slots->newestRequest.store (request.serial, std::memory_order_release);
 
-    if (! DetachedThread::launch ([shared = slots, request] { decodeAndDeliver (shared, request); }))
+    if (! DetachedThread::start ("AudioFileDecode", [shared = slots, request] { decodeAndDeliver (shared, request); }))
         juce::Logger::writeToLog ("SignalGenerator cannot play \"" + pathOf (request.path) + "\": no thread to decode it");
 
     return 0;   // a newer request may already be waiting

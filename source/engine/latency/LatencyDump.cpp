@@ -1,6 +1,7 @@
 #include "LatencyDump.h"
 
-#include <cstdio>
+#include "platform/DetachedThread.h"
+#include "platform/RegularFileOutput.h"
 
 LatencyDump::LatencyDump()
 {
@@ -14,44 +15,61 @@ LatencyDump::~LatencyDump()
 
 void LatencyDump::prepareToPlay (int maxRingLength)
 {
-    // A copy still waiting would otherwise be resized under the writer.
-    writeCapture();
+    // A copy waiting for its writer is written first; one being written keeps its memory.
+    startWriting();
 
-    processedCopy.resize ((size_t) std::max (maxRingLength, 0));
-    bypassedCopy.resize (processedCopy.size());
+    copies = std::make_shared<Copies>();
+    copies->processed.resize ((size_t) std::max (maxRingLength, 0));
+    copies->bypassed.resize (copies->processed.size());
 }
 
 bool LatencyDump::capture (const float* processed, const float* bypassed, int ringLength) noexcept
 {
-    if (captureReady.load (std::memory_order_acquire))
+    auto& c = *copies;
+
+    if (c.stage.load (std::memory_order_acquire) != Copies::empty)
         return false;
 
-    copiedLength = juce::jlimit (0, (int) processedCopy.size(), ringLength);
-    std::copy_n (processed, copiedLength, processedCopy.begin());
-    std::copy_n (bypassed, copiedLength, bypassedCopy.begin());
+    c.length = juce::jlimit (0, (int) c.processed.size(), ringLength);
+    std::copy_n (processed, c.length, c.processed.begin());
+    std::copy_n (bypassed, c.length, c.bypassed.begin());
 
-    captureReady.store (true, std::memory_order_release);
+    c.stage.store (Copies::captured, std::memory_order_release);
     return true;
 }
 
 void LatencyDump::timerCallback()
 {
-    writeCapture();
+    startWriting();
 }
 
-void LatencyDump::writeCapture()
+void LatencyDump::startWriting()
 {
-    if (! captureReady.load (std::memory_order_acquire))
+    if (copies == nullptr || copies->stage.load (std::memory_order_acquire) != Copies::captured)
         return;
 
-    // A file that cannot be created is no error: there is simply no dump.
-    if (auto* file = std::fopen ("dump.csv", "w"))
-    {
-        for (int i = 0; i < copiedLength; ++i)
-            std::fprintf (file, "%e\t%e\n", (double) processedCopy[(size_t) i], (double) bypassedCopy[(size_t) i]);
+    copies->stage.store (Copies::writing, std::memory_order_relaxed);
 
-        std::fclose (file);
+    // The current directory of the moment of the request, whatever it is when the writer runs.
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("dump.csv");
+
+    if (! DetachedThread::start ("LatencyDump", [c = copies, file] { write (*c, file); }))
+        copies->stage.store (Copies::captured, std::memory_order_relaxed);
+}
+
+void LatencyDump::write (Copies& c, const juce::File& file)
+{
+    juce::String whyRefused;
+
+    if (auto stream = RegularFileOutput::openEmptied (file, whyRefused))
+    {
+        for (int i = 0; i < c.length; ++i)
+            std::fprintf (stream.get(), "%e\t%e\n", (double) c.processed[(size_t) i], (double) c.bypassed[(size_t) i]);
+    }
+    else
+    {
+        juce::Logger::writeToLog ("The latency dump is not written to \"" + file.getFullPathName() + "\": " + whyRefused);
     }
 
-    captureReady.store (false, std::memory_order_release);
+    c.stage.store (Copies::empty, std::memory_order_release);
 }

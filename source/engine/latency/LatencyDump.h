@@ -3,14 +3,17 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 /** The debug dump of the latency estimator's two capture rings: "dump.csv" in the
     process's current directory, one line "%e\t%e\n" (processed, bypassed) per ring
-    index.
+    index. A link, pipe or anything else not a regular file of that name is refused,
+    with the reason in the log.
 
-    The audio thread only copies the rings into memory sized beforehand; a timer on
-    the message thread writes the file, so no file access happens on the audio thread.
+    The audio thread only copies the rings into memory sized beforehand; a timer on the
+    message thread hands a copy to a writer thread of its own, so neither the audio nor
+    the message thread touches the file.
 */
 class LatencyDump : private juce::Timer
 {
@@ -28,15 +31,23 @@ public:
     bool capture (const float* processed, const float* bypassed, int ringLength) noexcept;
 
 private:
+    // Shared with the writer, which may still be writing them when the dump goes.
+    struct Copies
+    {
+        enum Stage { empty, captured, writing };
+
+        std::vector<float> processed, bypassed;
+        int length = 0;
+        // empty: the audio thread's to fill; captured: filled, for the message thread to
+        // hand on; writing: the writer's until it sets empty again.
+        std::atomic<int> stage { empty };
+    };
+
     void timerCallback() override;
-    void writeCapture();
+    void startWriting();
+    static void write (Copies&, const juce::File&);
 
-    // Owned by the audio thread while captureReady is false, by the message thread
-    // while it is true.
-    std::vector<float> processedCopy, bypassedCopy;
-    int copiedLength = 0;
-
-    std::atomic<bool> captureReady { false };   // hands the copies to the writer and back
+    std::shared_ptr<Copies> copies;   // replaced only by the message thread, processing stopped
 
     JUCE_DECLARE_NON_COPYABLE (LatencyDump)
 };

@@ -132,44 +132,44 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
           {
               PlayingPre scene (4);
               scene.play (stuckFile());
-              standIn.waitUntilHolding();
+              standIn.waitUntilBlocked();
 
               scene.pre.reset();
-              EXPECT_TRUE (standIn.isHolding());
+              EXPECT_TRUE (standIn.isBlocking());
           } },
 
         { "a loader stuck in a read, then its file switched: the new one plays", true, [] (BlockingStandIn& standIn)
           {
               PlayingPre scene (5);
               scene.play (stuckFile());
-              standIn.waitUntilHolding();
+              standIn.waitUntilBlocked();
 
               scene.play (audibleFile());
               scene.runUntilSound();
-              EXPECT_TRUE (standIn.isHolding());
+              EXPECT_TRUE (standIn.isBlocking());
           } },
 
         { "a loader stuck in a read, then another instance's file plays", true, [] (BlockingStandIn& standIn)
           {
               PlayingPre scene (6);
               scene.play (stuckFile());
-              standIn.waitUntilHolding();
+              standIn.waitUntilBlocked();
 
               FilePort other (fs);
               other.choose (audibleFile().getFullPathName(), 1.0, 1.0);
               EXPECT_TRUE (other.waitForSound (1));
-              EXPECT_TRUE (standIn.isHolding());
+              EXPECT_TRUE (standIn.isBlocking());
           } },
 
         { "the chooser's check of a file stuck in a read, then the editor closed", true, [] (BlockingStandIn& standIn)
           {
               OpenPanel scene;
               scene.port().audioFileChosen (stuckFile());
-              standIn.waitUntilHolding();
+              standIn.waitUntilBlocked();
 
               EXPECT_TRUE (scene.port().isCheckingFiles());
               scene.panel.reset();
-              EXPECT_TRUE (standIn.isHolding());
+              EXPECT_TRUE (standIn.isBlocking());
           } },
 
         { "the panel's check of the stored file stuck, then the editor closed", false, [] (BlockingStandIn& standIn)
@@ -178,14 +178,14 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
               auto& record = scene.post.settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[0];
               record.sgType = signalTypeFile;
               record.setFilename (stuckFile().getFullPathName());
-              scene.port().storedFileExists = [blocker = standIn.shared_from_this()] (const juce::File&) { blocker->hold(); return true; };
+              scene.port().storedFileExists = [blocker = standIn.shared_from_this()] (const juce::File&) { blocker->block(); return true; };
 
               scene.panel->refresh();
-              standIn.waitUntilHolding();
+              standIn.waitUntilBlocked();
 
               EXPECT_TRUE (scene.port().isCheckingFiles());
               scene.panel.reset();
-              EXPECT_TRUE (standIn.isHolding());
+              EXPECT_TRUE (standIn.isBlocking());
           } },
     };
 
@@ -218,7 +218,7 @@ TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
     scene.port().showRefusal = [&] (const juce::String& message) { refusals.add (message); };
 
     scene.port().audioFileChosen (stuckFile());
-    standIn->waitUntilHolding();
+    standIn->waitUntilBlocked();
     MessageLoop::runFor (20);
     EXPECT_TRUE (refusals.isEmpty());
 

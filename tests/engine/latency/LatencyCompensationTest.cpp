@@ -221,7 +221,7 @@ TEST (LatencyCompensation, AMeasurementWithoutSignalLeavesTheUsersLatency)
     }
 }
 
-TEST (LatencyCompensation, ThePostBlockHandsTheDumpToTheMessageThread)
+TEST (LatencyCompensation, ThePostBlockHandsTheDumpToItsWriter)
 {
     const ScopedDumpFolder dumpFolder;
     const auto& file = dumpFolder.getDumpFile();
@@ -236,11 +236,8 @@ TEST (LatencyCompensation, ThePostBlockHandsTheDumpToTheMessageThread)
     EXPECT_FALSE (pair.post.dumpRequest.load());
     EXPECT_FALSE (file.exists());
 
-    for (int i = 0; i < 100 && ! file.exists(); ++i)
-        MessageLoop::runFor (20);
-
-    // One line per sample of the capture ring at 48 kHz: 2 x 48000 + 4096.
-    const auto text = file.loadFileAsString();
-    EXPECT_EQ (text.length() - text.removeCharacters ("\n").length(), 100096);
-
+    // One line per sample of the capture ring at 48 kHz: 2 x 48000 + 4096, once the
+    // writer is through.
+    const auto lineCount = [&] { const auto text = file.loadFileAsString(); return text.length() - text.removeCharacters ("\n").length(); };
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return lineCount() == 100096; }, 60000));
 }

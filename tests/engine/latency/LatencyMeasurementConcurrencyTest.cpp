@@ -1,4 +1,5 @@
 #include "support/LatencyMeasurementRig.h"
+#include "support/MessageLoop.h"
 #include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 // The audio thread measures, tracks and captures dumps while the message thread raises
 // the estimator's requests, writes the rough offset, reads what the editor polls and
-// writes the dumps. Every dump must be one consistent copy: with equal signals on both
+// hands the dumps to their writer. Every dump must be one consistent copy: with equal signals on both
 // sides each of its lines holds the same value twice.
 TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
 {
@@ -52,9 +53,10 @@ TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
 
         if (file.existsAsFile())
         {
+            // The writer may be in the middle of it: its last line may not be whole yet.
             ++dumpsChecked;
-            juce::StringArray lines;
-            file.readLines (lines);
+            const auto text = file.loadFileAsString();
+            auto lines = juce::StringArray::fromLines (text.upToLastOccurrenceOf ("\n", false, false));
 
             for (const auto& line : lines)
                 if (line.isNotEmpty() && line.upToFirstOccurrenceOf ("\t", false, false) != line.fromFirstOccurrenceOf ("\t", false, false))
@@ -63,6 +65,9 @@ TEST (LatencyMeasurementConcurrency, RequestsReadoutsAndDumpsAcrossThreads)
     }
 
     audioThread.join();
+
+    // The last writer is done, before its folder goes, once a capture is taken again.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return rig.measurement.captureDump(); }, 60000));
 
     EXPECT_GT (dumpsChecked, 0);
     EXPECT_LE (dumpsChecked, dumpsCaptured.load());

@@ -1,4 +1,5 @@
 #include "support/LatencyMeasurementRig.h"
+#include "support/MessageLoop.h"
 #include "support/ScopedDumpFolder.h"
 
 #include <gtest/gtest.h>
@@ -180,8 +181,8 @@ TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
     EXPECT_FALSE (capturedWhileWaiting);
     EXPECT_FALSE (file.exists());
 
-    for (int i = 0; i < 100 && ! file.exists(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    // The writer is done when the dump takes a capture again.
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return rig.measurement.captureDump(); }, 60000));
 
     // One line per ring index: ten blocks of signal, then the zeros of the unused ring.
     const auto text = file.loadFileAsString();
@@ -191,7 +192,4 @@ TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
     const auto last = (double) noise.getProcessed()[511];
     EXPECT_EQ (lines[5119], juce::String::formatted ("%e\t%e", last, last));
     EXPECT_EQ (lines[5120], "0.000000e+00\t0.000000e+00");
-
-    EXPECT_TRUE (rig.measurement.captureDump());
-
 }

@@ -1,11 +1,9 @@
-#include "support/ProcessorPair.h"
+#include "support/AudioThreadStandIn.h"
+#include "support/ConnectedPartner.h"
+#include "support/PrePathProbe.h"
 #include "support/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <limits>
-
-#include <thread>
 
 namespace
 {
@@ -46,49 +44,39 @@ namespace
 // A pre instance plays its test signals on a thread standing in for the audio thread
 // while the test's thread, as the host's message thread, loads post documents into it
 // (making it a pre again each time: its connection keeps the pre slot meanwhile). Each
-// loaded record must reach the playing generators whole, and be in place, and saved,
-// when the load returns.
+// loaded record must be in place, and saved, when the load returns, and the generators,
+// reading set 0 inside the pre path, must only ever find whole records.
 TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhole)
 {
-    ProcessorPair pair (6, 48000.0, 256);
-    pair.connect();
-    pair.runBlock (pair.silence());   // the pre takes the record its partner published on connecting
-
     constexpr int numLoads = 200;
     std::vector<std::string> documents;
 
     for (int k = 1; k <= numLoads; ++k)
         documents.push_back (postDocument (k));
 
-    std::atomic<bool> stop { false }, firstLoaded { false }, tornRecord { false };
-    std::atomic<int> blocks { 0 };
-    auto& pre = pair.pre;
+    std::atomic<bool> firstLoaded { false }, tornRecord { false };
+    std::atomic<int> passesAfterFirstLoad { 0 };
+    const ParameterSharedBetweenBeforeAndAfter* setZero = nullptr;
 
-    // Every load waits for a block to take its record, however long the machine stalls
-    // this test's audio thread: a load that put it in place itself would write set 0
-    // while this thread reads it below.
-    pre.loadHandOverWaitMs = std::numeric_limits<int>::max();
-
-    std::thread audioThread ([&]
+    PrePathProbe pre ([&]
     {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
+        if (! firstLoaded)
+            return;
 
-        while (! stop)
-        {
-            const bool expectLoadedRecord = firstLoaded;
-            block.clear();
-            pre.processBlock (block, midi);
+        if (takeOf (*setZero) < 0)
+            tornRecord = true;
 
-            if (expectLoadedRecord && takeOf (pre.settings.getModeParameters (0).sharedParameters) < 0)
-                tornRecord = true;
-
-            ++blocks;
-            std::this_thread::yield();
-        }
+        ++passesAfterFirstLoad;
     });
 
-    // The first record of the documents, so that every block after it sees one of them.
+    setZero = &pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+    pre.settings.isPre = true;
+    pre.settings.group = 6;
+    ConnectedPartner post (pre, 48000.0, 256);
+    AudioThreadStandIn audioThread (pre, 256);
+    audioThread.waitForBlocks (2);   // the pre takes the record its partner published on connecting
+
+    // The first record of the documents, so that every pass after it sees one of them.
     pre.setStateInformation (documents[0].data(), (int) documents[0].size());
     firstLoaded = true;
 
@@ -96,11 +84,13 @@ TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhol
     {
         SCOPED_TRACE (k);
         pre.settings.isPre = true;
+        audioThread.waitForBlocks (2);   // at least one of them plays the record loaded before
+
         const auto& document = documents[(size_t) k - 1];
         pre.setStateInformation (document.data(), (int) document.size());
 
         EXPECT_FALSE (pre.settings.isPre.get());
-        EXPECT_EQ (takeOf (pre.settings.getModeParameters (0).sharedParameters), k);
+        EXPECT_EQ (takeOf (*setZero), k);
 
         if (k % 50 == 0)
         {
@@ -109,10 +99,9 @@ TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhol
         }
     }
 
-    stop = true;
-    audioThread.join();
+    audioThread.stop();
 
     EXPECT_FALSE (tornRecord.load());
-    EXPECT_GT (blocks.load(), numLoads);
+    EXPECT_GE (passesAfterFirstLoad.load(), numLoads);
     EXPECT_EQ (pre.connection.getState(), connectionConnected);
 }

@@ -289,10 +289,9 @@ TEST (PluginState, MutatedDocumentsNeverCrashAndLeaveValidSettings)
 }
 
 // Between prepareToPlay and releaseResources a pre instance's audio thread may be playing
-// its generator record, so a post document loaded then hands that record over to the next
-// block; when none comes in time, the load takes it back and puts it in place itself.
-// Either way it is in place when the load returns, and a late block or the stop of
-// processing changes nothing.
+// its generator record, so a post document loaded then puts that record in place once the
+// audio thread is out of the pre path, at once when no block is under way. It is in place
+// when the load returns, and a late block or the stop of processing changes nothing.
 TEST (PluginState, ARecordLoadedIntoAPreThatMayPlayIsInPlaceWhenTheLoadReturns)
 {
     SandwichParameterForSerialization saved;
