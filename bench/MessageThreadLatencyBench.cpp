@@ -159,15 +159,26 @@ static void messageThreadDuringModeSwitches (benchmark::State& state)
         MessageLoop::runFor (1000);
 
         Pinger pinger;
+        Clock::duration longestSwitch {}, longestHide {};
 
         for (int i = 0; i < switches; ++i)
         {
-            editor->setAnalysisMode (i % 2 == 0 ? 1 : 0);   // Oscilloscope, then Spectrum
+            // A switch hides one view (its context detached) and shows the other; the hide
+            // is timed on its own first.
+            const auto toScope = i % 2 == 0;
+            juce::Component* shownView = toScope ? (juce::Component*) editor->spectrumAnalyzer.get() : editor->oscilloscope.get();
+            const auto switchStart = Clock::now();
+            shownView->setVisible (false);
+            longestHide = std::max (longestHide, Clock::now() - switchStart);
+            editor->setAnalysisMode (toScope ? 1 : 0);
+            longestSwitch = std::max (longestSwitch, Clock::now() - switchStart);
             MessageLoop::runFor (msBetweenSwitches);
         }
 
         pinger.stop();
         pinger.report (state);
+        state.counters["longest_switch_ms"] = std::chrono::duration<double, std::milli> (longestSwitch).count();
+        state.counters["longest_hide_ms"] = std::chrono::duration<double, std::milli> (longestHide).count();
         editor.reset();
         MessageLoop::runFor (100);
     }
