@@ -46,6 +46,7 @@ TEST (FrameTextsConcurrency, AFrameThatCannotLayOutItsTextsShowsTheLastFramesTex
     // The gate closed, as for a view going away or a message thread that did not
     // answer: the new text cannot be laid out, and the picture keeps the last texts
     // rather than losing them.
+    MessageLoop::runFor (1);   // aborts of gates closed before pass
     MessageThreadGate gate;
     FrameTexts texts;
     const auto first = paintFrame (texts, gate, "48.0 Hz");

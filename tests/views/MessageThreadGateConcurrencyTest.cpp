@@ -70,6 +70,7 @@ TEST (MessageThreadGateConcurrency, AnAbortTurnsEntriesAwayUntilTheMessageThread
 {
     // As when a hidden view's context is detached: until the message thread is back in
     // its loop, no frame of any gate waits for it.
+    MessageLoop::runFor (1);   // aborts of gates closed before pass
     MessageThreadGate gate, otherGate;
     gate.abortWait();
     bool firstEntered = true, otherEntered = true;
@@ -113,16 +114,24 @@ TEST (MessageThreadGateConcurrency, CloseAndAbortEndAWaitInProgressWhileTheMessa
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        MessageLoop::runFor (1);   // aborts of gates closed before pass
         MessageThreadGate gate (std::chrono::hours (1));
         bool entered = true;
+        std::atomic<bool> returned { false };
 
-        std::thread render ([&] { entered = MessageThreadGate::ScopedEntry (gate).isEntered(); });
+        std::thread render ([&]
+        {
+            entered = MessageThreadGate::ScopedEntry (gate).isEntered();
+            returned = true;
+        });
 
-        while (! gate.hasWaitingEntry())
+        while (! gate.hasWaitingEntry() && ! returned)
             std::this_thread::yield();
 
+        const auto waited = ! returned;
         c.end (gate);
         render.join();
+        EXPECT_TRUE (waited);
         EXPECT_FALSE (entered);
 
         // The frame's message, dispatched late, no longer holds the message thread.

@@ -29,9 +29,9 @@ class VarnicAudioProcessor;
     threshold marker are relaxed atomics; sweeps are read under the engine's sweepLock.
     A frame's texts are gathered and drawn at its end; on the render thread they are laid
     out while the message thread waits in textGate, since JUCE's fonts serve one thread at
-    a time, and nothing else of the frame holds the message thread. The curves and the input-versus-output dots belong to paint alone;
-    it builds them again only for new samples (the engine's flags) or for a layout,
-    scale or setting they were not built for.
+    a time, and nothing else of the frame holds the message thread. The curves and the
+    input-versus-output dots belong to paint alone; it builds them again only for new
+    samples (the engine's flags) or for a layout, scale or setting they were not built for.
 */
 class Osilloscope : public juce::Component,
                     public juce::OpenGLRenderer

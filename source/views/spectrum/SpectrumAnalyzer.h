@@ -147,7 +147,7 @@ private:
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
     SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
     int builtHarmonics = 0;                              // and the harmonics drawn in the Hammerstein mode
-    FrameTexts renderTexts;                              // the frames' texts
+    FrameTexts renderTexts;                              // the render thread's frames' texts
 
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
