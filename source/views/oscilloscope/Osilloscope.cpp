@@ -208,8 +208,12 @@ void Osilloscope::drawFrame (juce::Graphics& g, float s, FrameTexts& texts)
         drawTraces (g, texts, axes.traceAxes, z);
     }
 
+    // Each part clips to its plot; the texts drawn after them clip only to their own.
     if (currentModeParameters().showIOview)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
         drawIOView (g, texts, axes.ioAxes, z);
+    }
 }
 
 void Osilloscope::drawDebugOverlay (juce::Graphics& g, FrameTexts& texts)
