@@ -1,17 +1,13 @@
 #include "OpenGLFrame.h"
 
-OpenGLFrame::OpenGLFrame (juce::OpenGLContext& contextToUse, MessageThreadGate& gate)
+OpenGLFrame::OpenGLFrame (juce::OpenGLContext& contextToUse)
     : context (contextToUse),
-      entry (gate),
       renderingScale ((float) contextToUse.getRenderingScale())
 {
 }
 
 juce::Graphics* OpenGLFrame::begin (juce::Point<int> logicalSize)
 {
-    if (! entry.isEntered())
-        return nullptr;
-
     juce::OpenGLHelpers::clear (juce::Colours::black);
     renderer = juce::createOpenGLGraphicsContext (context, juce::roundToInt ((float) logicalSize.x * renderingScale),
                                                            juce::roundToInt ((float) logicalSize.y * renderingScale));

@@ -1,27 +1,24 @@
 #pragma once
 
-#include "MessageThreadGate.h"
-
 #include <juce_opengl/juce_opengl.h>
 
 #include <memory>
 #include <optional>
 
 /** One frame of a view that draws on its OpenGL context's render thread through JUCE's
-    graphics classes. The frame draws text, which must not meet the message thread's
-    painting, so it first enters the view's gate; a frame that cannot is skipped, and the
-    next one tries again. The gate is held until the frame goes.
+    graphics classes. It holds nothing of the message thread: a view lays out its texts
+    through FrameTexts, which alone waits for the message thread, and only briefly.
 
     Render thread only, from renderOpenGL.
 */
 class OpenGLFrame
 {
 public:
-    OpenGLFrame (juce::OpenGLContext&, MessageThreadGate&);
+    explicit OpenGLFrame (juce::OpenGLContext&);
 
     /** Clears the surface to black and gives a graphics context of the view's logical
-        size times the rendering scale, in physical pixels; nullptr when the frame is
-        skipped or the context gives none. */
+        size times the rendering scale, in physical pixels; nullptr when the context
+        gives none. */
     juce::Graphics* begin (juce::Point<int> logicalSize);
 
     /** Physical pixels per logical pixel of this frame. */
@@ -29,7 +26,6 @@ public:
 
 private:
     juce::OpenGLContext& context;
-    const MessageThreadGate::ScopedEntry entry;
     const float renderingScale;
     std::unique_ptr<juce::LowLevelGraphicsContext> renderer;
     std::optional<juce::Graphics> graphics;              // draws into renderer; goes first

@@ -66,20 +66,30 @@ TEST (MessageThreadGateConcurrency, AClosedGateLetsNoFrameInWhileTheMessageThrea
     EXPECT_EQ (entered.load(), 0);
 }
 
-TEST (MessageThreadGateConcurrency, AnAbortSkipsOneFrameOnly)
+TEST (MessageThreadGateConcurrency, AnAbortTurnsEntriesAwayUntilTheMessageThreadHasDispatched)
 {
-    MessageThreadGate gate;
+    // As when a hidden view's context is detached: until the message thread is back in
+    // its loop, no frame of any gate waits for it.
+    MessageLoop::runFor (1);   // aborts of gates closed before pass
+    MessageThreadGate gate, otherGate;
     gate.abortWait();
-    std::atomic<bool> firstEntered { true };
+    bool firstEntered = true, otherEntered = true;
+
+    std::thread ([&]
+    {
+        firstEntered = MessageThreadGate::ScopedEntry (gate).isEntered();
+        otherEntered = MessageThreadGate::ScopedEntry (otherGate).isEntered();
+    }).join();
+
+    EXPECT_FALSE (firstEntered);
+    EXPECT_FALSE (otherEntered);
+
+    // Once it dispatches again, frames get in.
     std::atomic<bool> done { false };
 
     std::thread render ([&]
     {
-        firstEntered = MessageThreadGate::ScopedEntry (gate).isEntered();
-
-        // A later frame gets in once the message thread answers.
         while (! MessageThreadGate::ScopedEntry (gate).isEntered()) {}
-
         done = true;
     });
 
@@ -87,29 +97,44 @@ TEST (MessageThreadGateConcurrency, AnAbortSkipsOneFrameOnly)
         MessageLoop::runFor (1);
 
     render.join();
-    EXPECT_FALSE (firstEntered.load());
 }
 
-TEST (MessageThreadGateConcurrency, AMessageThreadWaitingForTheRenderThreadEndsItsWaitByClosing)
+TEST (MessageThreadGateConcurrency, CloseAndAbortEndAWaitInProgressWhileTheMessageThreadDoesNotDispatch)
 {
-    // As when the message thread detaches a context: it does not dispatch, and waits
-    // for the frame, which waits for it. Closing the gate ends the frame's wait.
-    MessageThreadGate gate;
-    std::atomic<bool> started { false };
-    bool entered = true;
+    // As when the message thread detaches or hides a context: it does not dispatch, and
+    // waits for the frame, which waits for it. The gate would wait longer than any test
+    // runs: only the call ends the wait, and the frame returns while this thread still
+    // dispatches nothing.
+    struct Case { const char* name; void (*end) (MessageThreadGate&); };
+    const Case cases[] = {
+        { "close", [] (MessageThreadGate& g) { g.close(); } },
+        { "abortWait", [] (MessageThreadGate& g) { g.abortWait(); } },
+    };
 
-    std::thread render ([&]
+    for (const auto& c : cases)
     {
-        started = true;
-        entered = MessageThreadGate::ScopedEntry (gate).isEntered();
-    });
+        SCOPED_TRACE (c.name);
+        MessageLoop::runFor (1);   // aborts of gates closed before pass
+        MessageThreadGate gate (std::chrono::hours (1));
+        bool entered = true;
+        std::atomic<bool> returned { false };
 
-    while (! started) {}
+        std::thread render ([&]
+        {
+            entered = MessageThreadGate::ScopedEntry (gate).isEntered();
+            returned = true;
+        });
 
-    gate.close();
-    render.join();
-    EXPECT_FALSE (entered);
+        while (! gate.hasWaitingEntry() && ! returned)
+            std::this_thread::yield();
 
-    // The frame's message, dispatched late, no longer holds the message thread.
-    MessageLoop::runFor (5);
+        const auto waited = ! returned;
+        c.end (gate);
+        render.join();
+        EXPECT_TRUE (waited);
+        EXPECT_FALSE (entered);
+
+        // The frame's message, dispatched late, no longer holds the message thread.
+        MessageLoop::runFor (5);
+    }
 }

@@ -4,10 +4,10 @@
 #include "SampleExtremes.h"
 #include "ScopeTimeGrid.h"
 #include "controls/ColourPalette.h"
-#include "controls/VerticalText.h"
 #include "controls/ZoomLookup.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "platform/WallClock.h"
+#include "views/FrameTexts.h"
 #include "views/OpenGLFrame.h"
 #include "views/plot/PlotLegend.h"
 
@@ -167,13 +167,14 @@ void Osilloscope::openGLContextClosing()
 
 void Osilloscope::renderOpenGL()
 {
-    OpenGLFrame frame (glContext, textGate);
+    OpenGLFrame frame (glContext);
     const auto size = copyLayout();
 
     if (auto* g = frame.begin ({ size.width, size.height }))
     {
         renderScale = frame.getRenderingScale();
-        paint (*g);
+        drawFrame (*g, renderScale, renderTexts);
+        renderTexts.drawOutlines (*g, textGate);
     }
 }
 
@@ -184,11 +185,18 @@ void Osilloscope::paint (juce::Graphics& g)
 
 void Osilloscope::paintFrame (juce::Graphics& g, float s)
 {
+    FrameTexts texts;
+    drawFrame (g, s, texts);
+    texts.drawGlyphs (g);
+}
+
+void Osilloscope::drawFrame (juce::Graphics& g, float s, FrameTexts& texts)
+{
     frameCounter.addFrame();
     g.fillAll (juce::Colours::black);
 
     if (processor.showDebugInfo)
-        drawDebugOverlay (g);
+        drawDebugOverlay (g, texts);
 
     auto axes = copyLayout();
     const auto z = axes.zoom;
@@ -197,23 +205,25 @@ void Osilloscope::paintFrame (juce::Graphics& g, float s)
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        drawTraces (g, axes.traceAxes, z);
+        drawTraces (g, texts, axes.traceAxes, z);
     }
 
+    // Each part clips to its plot; the texts drawn after them clip only to their own.
     if (currentModeParameters().showIOview)
-        drawIOView (g, axes.ioAxes, z);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        drawIOView (g, texts, axes.ioAxes, z);
+    }
 }
 
-void Osilloscope::drawDebugOverlay (juce::Graphics& g)
+void Osilloscope::drawDebugOverlay (juce::Graphics& g, FrameTexts& texts)
 {
-    g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-    g.setFont (20.0f);
-    g.drawText (juce::String (frameCounter.fps.get(), 1) + " fps, q = " + juce::String (fifo.getNumReady()),
-                0, 0, 200, 60, juce::Justification::topLeft, true);
+    texts.addLine (g, juce::String (frameCounter.fps.get(), 1) + " fps, q = " + juce::String (fifo.getNumReady()), juce::Font (20.0f),
+                   juce::Colour (PlotGrid::gridLabelColour), { 0.0f, 0.0f, 200.0f, 60.0f }, juce::Justification::topLeft);
 }
 
 //==============================================================================
-void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
+void Osilloscope::drawTraces (juce::Graphics& g, FrameTexts& texts, AxisSet& axes, float z)
 {
     const auto& m = currentModeParameters();
 
@@ -230,7 +240,7 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
 
     const TracePlot plot { axes, range, z, { m.showA, m.showB, m.showDiff }, { m.scopeYexg1, m.scopeYexg2 }, { m.scopeYoffset1, m.scopeYoffset2 } };
 
-    drawTimeGrid (g, plot);
+    drawTimeGrid (g, texts, plot);
     g.reduceClipRegion ((int) plot.x (0.0f), (int) plot.y (1.0f), (int) (plot.x (plot.range) - plot.x (0.0f)),
                         (int) (plot.y (-1.0f) - plot.y (1.0f)));
 
@@ -245,7 +255,7 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
         traceBuilds = traceBuilds.get() + 1;
     }
 
-    drawCurves (g, plot, parameters.translucent ? 0.7f : 1.0f);
+    drawCurves (g, texts, plot, parameters.translucent ? 0.7f : 1.0f);
 
     // The trigger watches the bypassed signal, so the marker takes its scale.
     if (clock() - thresholdMarkerTimeMs.get() < thresholdMarkerDurationMs)
@@ -260,7 +270,7 @@ void Osilloscope::drawTraces (juce::Graphics& g, AxisSet& axes, float z)
     }
 }
 
-void Osilloscope::drawTimeGrid (juce::Graphics& g, const TracePlot& plot)
+void Osilloscope::drawTimeGrid (juce::Graphics& g, FrameTexts& texts, const TracePlot& plot)
 {
     const ScopeTimeGrid grid (plot.range);
     const auto zs = plot.z * plot.axes.renderScale;
@@ -269,8 +279,7 @@ void Osilloscope::drawTimeGrid (juce::Graphics& g, const TracePlot& plot)
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
     g.drawRect (juce::Rectangle<float>::leftTopRightBottom (plot.x (0.0f), plot.y (1.0f), plot.x (plot.range), bottom), 1.0f);
 
-    // Labels in the bottom margin, never closer than 40 zoomed pixels; the font stays
-    // set for the legends.
+    // Labels in the bottom margin, never closer than 40 zoomed pixels.
     auto lastLabelX = -10000.0f;
 
     for (int k = 0, numLines = grid.getNumLines(); k < numLines; ++k)
@@ -281,10 +290,9 @@ void Osilloscope::drawTimeGrid (juce::Graphics& g, const TracePlot& plot)
 
         if (lineX - lastLabelX > 40.0f * zs)
         {
-            g.setFont (10.0f * zs);
-            g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-            g.drawText (grid.getLabel (k), juce::Rectangle<float> (50.0f * zs, 20.0f * zs).withCentre ({ lineX, bottom + 10.0f * zs }),
-                        juce::Justification::centred, true);
+            texts.addLine (g, grid.getLabel (k), juce::Font (10.0f * zs), juce::Colour (PlotGrid::gridLabelColour),
+                           juce::Rectangle<float> (50.0f * zs, 20.0f * zs).withCentre ({ lineX, bottom + 10.0f * zs }),
+                           juce::Justification::centred);
             lastLabelX = lineX;
         }
     }
@@ -434,7 +442,7 @@ void Osilloscope::buildEnvelopes (const TracePlot& plot, double rate, int numCol
         curves[c].builder.finish();
 }
 
-void Osilloscope::drawCurves (juce::Graphics& g, const TracePlot& plot, float alpha)
+void Osilloscope::drawCurves (juce::Graphics& g, FrameTexts& texts, const TracePlot& plot, float alpha)
 {
     const juce::Colour colours[3] = { themeHighlightColour, themeAccentColour, differenceColour };
     const char* legends[3] = { "Processed", "Bypassed", "Diff" };
@@ -455,11 +463,11 @@ void Osilloscope::drawCurves (juce::Graphics& g, const TracePlot& plot, float al
             g.fillPath (curves[c].band);
 
         // Legend entries stack down from the plot's top-right corner, always opaque.
-        PlotLegend::drawLineRow (g, PlotLegend::row (plot.x (plot.range), plot.y (1.0f), zs, legendsDrawn++), legends[c], colours[c], zs);
+        PlotLegend::drawLineRow (g, texts, PlotLegend::row (plot.x (plot.range), plot.y (1.0f), zs, legendsDrawn++), legends[c], colours[c], zs);
     }
 }
 
-void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
+void Osilloscope::drawIOView (juce::Graphics& g, FrameTexts& texts, AxisSet& axes, float z)
 {
     const auto s = axes.renderScale;
     const auto x = [&] (float v) { return axes.x.valueToPixel (v) * s; };
@@ -475,12 +483,10 @@ void Osilloscope::drawIOView (juce::Graphics& g, AxisSet& axes, float z)
     }
 
     const auto font = juce::Font (12.0f * z * s);
-    g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-    g.setFont (font);
-    g.drawText ("Bypassed(Input)", juce::Rectangle<float> (x (0.0f) - 50.0f * z * s, y1 (-1.0f), 100.0f * z * s, 20.0f * z * s),
-                juce::Justification::centred, true);
-    drawVerticalText (g, "Processed(Output)", { x (1.0f), y1 (0.0f) - 50.0f * z * s, 20.0f * z * s, 100.0f * z * s },
-                      juce::Colour (PlotGrid::gridLabelColour), font);
+    const juce::Colour labelColour (PlotGrid::gridLabelColour);
+    texts.addLine (g, "Bypassed(Input)", font, labelColour,
+                   juce::Rectangle<float> (x (0.0f) - 50.0f * z * s, y1 (-1.0f), 100.0f * z * s, 20.0f * z * s), juce::Justification::centred);
+    texts.addTurnedLine (g, "Processed(Output)", font, labelColour, { x (1.0f), y1 (0.0f) - 50.0f * z * s, 20.0f * z * s, 100.0f * z * s });
 
     const juce::Rectangle<int> plot ((int) x (-1.0f), (int) y1 (1.0f), (int) (x (1.0f) - x (-1.0f)), (int) (y1 (-1.0f) - y1 (1.0f)));
     g.reduceClipRegion (plot);

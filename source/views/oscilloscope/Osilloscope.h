@@ -3,6 +3,7 @@
 #include "EnvelopePathBuilder.h"
 #include "views/plot/AxisSet.h"
 #include "views/FPSCounter.h"
+#include "views/FrameTexts.h"
 #include "views/MessageThreadGate.h"
 #include "OsilloscopeEngine.h"
 #include "views/RunnerOnThread.h"
@@ -26,10 +27,11 @@ class VarnicAudioProcessor;
     Threads: the layout (axes' pixel ends, size, zoom) is written by the message thread
     and copied by paint under layoutLock; the sample rate, the column length and the
     threshold marker are relaxed atomics; sweeps are read under the engine's sweepLock.
-    Paint runs while the message thread waits in textGate, since JUCE's fonts serve one
-    thread at a time. The curves and the input-versus-output dots belong to paint alone;
-    it builds them again only for new samples (the engine's flags) or for a layout,
-    scale or setting they were not built for.
+    A frame's texts are gathered and drawn at its end; on the render thread they are laid
+    out while the message thread waits in textGate, since JUCE's fonts serve one thread at
+    a time, and nothing else of the frame holds the message thread. The curves and the
+    input-versus-output dots belong to paint alone; it builds them again only for new
+    samples (the engine's flags) or for a layout, scale or setting they were not built for.
 */
 class Osilloscope : public juce::Component,
                     public juce::OpenGLRenderer
@@ -142,15 +144,17 @@ private:
         EnvelopePathBuilder builder { &line, &band };
     };
 
-    void drawTraces (juce::Graphics&, AxisSet& axes, float zoom);
-    void drawTimeGrid (juce::Graphics&, const TracePlot&);
+    /** Paints everything of a frame, its texts into the FrameTexts given. */
+    void drawFrame (juce::Graphics&, float renderScale, FrameTexts&);
+    void drawTraces (juce::Graphics&, FrameTexts&, AxisSet& axes, float zoom);
+    void drawTimeGrid (juce::Graphics&, FrameTexts&, const TracePlot&);
     void buildTraces (const TracePlot&, const TraceSource&);
     void buildWaveforms (const TracePlot&, double rate, int length, int plotWidth);
     void buildEnvelopes (const TracePlot&, double rate, int numColumns, int perColumn);
-    void drawCurves (juce::Graphics&, const TracePlot&, float alpha);
-    void drawIOView (juce::Graphics&, AxisSet& axes, float zoom);
+    void drawCurves (juce::Graphics&, FrameTexts&, const TracePlot&, float alpha);
+    void drawIOView (juce::Graphics&, FrameTexts&, AxisSet& axes, float zoom);
     void buildIODots (const AxisSet&, float scale, juce::Rectangle<float> reach);
-    void drawDebugOverlay (juce::Graphics&);
+    void drawDebugOverlay (juce::Graphics&, FrameTexts&);
 
     VarnicAudioProcessor& processor;
     SpeAnaOscilloParameter& parameters;
@@ -168,8 +172,9 @@ private:
     std::vector<juce::Rectangle<float>> ioDots;
     std::optional<AxisSet> builtIODotsAxes;              // with the I-O scale they were built for
     float builtIODotsScale = 1.0f;
+    FrameTexts renderTexts;                              // the render thread's frames' texts
 
-    MessageThreadGate textGate;                          // held by each frame on the render thread
+    MessageThreadGate textGate;                          // held by the render thread while it lays out texts
     juce::OpenGLContext glContext;
     RunnerOnThread worker { "OsilloscopeThread" };
 

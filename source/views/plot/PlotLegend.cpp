@@ -1,6 +1,6 @@
 #include "PlotLegend.h"
 #include "PlotGrid.h"
-#include "controls/ShrinkToFitText.h"
+#include "views/FrameTexts.h"
 
 PlotLegend::Row PlotLegend::row (float plotRight, float plotTop, float zs, int index)
 {
@@ -14,19 +14,16 @@ PlotLegend::Row PlotLegend::row (float plotRight, float plotTop, float zs, int i
     return r;
 }
 
-void PlotLegend::drawLineRow (juce::Graphics& g, const Row& r, const juce::String& name, juce::Colour colour, float zs)
+void PlotLegend::drawLineRow (juce::Graphics& g, FrameTexts& texts, const Row& r, const juce::String& name, juce::Colour colour, float zs)
 {
     const auto y = (float) r.box.getY() + (float) r.box.getHeight() * 0.5f;
     g.setColour (colour.withAlpha (1.0f));
     g.drawLine ((float) r.swatch.getX(), y, (float) r.swatch.getRight(), y, 1.25f * zs);
-    drawName (g, r, name, colour);
+    drawName (g, texts, r, name, colour, zs);
 }
 
-void PlotLegend::drawName (juce::Graphics& g, const Row& r, const juce::String& name, juce::Colour colour)
+void PlotLegend::drawName (juce::Graphics& g, FrameTexts& texts, const Row& r, const juce::String& name, juce::Colour colour, float zs)
 {
     // "Processed phase" is wider than its row at the grid font: squeeze or shrink, never cut.
-    const auto font = g.getCurrentFont();
-    g.setColour (colour.withAlpha (1.0f));
-    ShrinkToFitText::draw (g, name, r.text, juce::Justification::centredLeft, font);
-    g.setFont (font);
+    texts.addShrunkLine (g, name, juce::Font (10.0f * zs), colour.withAlpha (1.0f), r.text, juce::Justification::centredLeft);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+class FrameTexts;
+
 /** The legend of a plot: one row per curve, a swatch and the curve's name, the rows
     stacked down from 10 zoomed pixels below the plot's top-right corner. Sizes are in
     physical pixels, multiplied by zs, the zoom times the rendering scale.
@@ -19,9 +21,9 @@ struct PlotLegend
 
     /** A line swatch through the row's middle, 1.25 zs thick, and the name, both in the
         colour made opaque. */
-    static void drawLineRow (juce::Graphics&, const Row&, const juce::String& name, juce::Colour, float zs);
+    static void drawLineRow (juce::Graphics&, FrameTexts&, const Row&, const juce::String& name, juce::Colour, float zs);
 
-    /** The name in the row's text box, in the colour made opaque and the current font,
-        squeezed or shrunk to fit but never cut; the font stays set. */
-    static void drawName (juce::Graphics&, const Row&, const juce::String& name, juce::Colour);
+    /** The name in the row's text box, in the colour made opaque and a font of 10 zs,
+        squeezed or shrunk to fit but never cut; added to the frame's texts. */
+    static void drawName (juce::Graphics&, FrameTexts&, const Row&, const juce::String& name, juce::Colour, float zs);
 };

@@ -5,6 +5,7 @@
 #include "SpectrumPlotPainter.h"
 #include "controls/ZoomLookup.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "views/FrameTexts.h"
 #include "views/OpenGLFrame.h"
 
 #include <cmath>
@@ -169,10 +170,13 @@ void SpectrumAnalyzer::timerCallback()
 //==============================================================================
 void SpectrumAnalyzer::renderOpenGL()
 {
-    OpenGLFrame frame (openGLContext, textGate);
+    OpenGLFrame frame (openGLContext);
 
     if (auto* g = frame.begin (viewSize.get()))
-        paintAtScale (*g, frame.getRenderingScale());
+    {
+        paintFrame (*g, frame.getRenderingScale(), renderTexts);
+        renderTexts.drawOutlines (*g, textGate);
+    }
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
@@ -214,19 +218,26 @@ SpectrumPaintState SpectrumAnalyzer::takePaintState (float renderingScale)
 
 void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
 {
+    FrameTexts texts;
+    paintFrame (g, renderingScale, texts);
+    texts.drawGlyphs (g);
+}
+
+void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float renderingScale, FrameTexts& texts)
+{
     fpsCounter.addFrame();
     const auto st = takePaintState (renderingScale);
     lastRenderingScale = renderingScale;
 
-    SpectrumPlotPainter::drawGrid (g, st);
+    SpectrumPlotPainter::drawGrid (g, texts, st);
 
     if (st.mouseInside)
-        SpectrumPlotPainter::drawCursorReadout (g, st);
+        SpectrumPlotPainter::drawCursorReadout (g, texts, st);
 
-    SpectrumPlotPainter::drawHandles (g, st);
+    SpectrumPlotPainter::drawHandles (g, texts, st);
 
     if (st.showDebugInfo)
-        SpectrumPlotPainter::drawDebugInfo (g, st);
+        SpectrumPlotPainter::drawDebugInfo (g, texts, st);
 
     {
         juce::Graphics::ScopedSaveState saved (g);
@@ -250,14 +261,14 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
         if (hammerstein)
         {
             for (int j = 0; j < st.numHarmonics; ++j)
-                buildCurves (rebuild, engine.series[j], 0.3f * (float) j, alphaFactor, g, legendRow, st, options);
+                buildCurves (rebuild, engine.series[j], 0.3f * (float) j, alphaFactor, g, texts, legendRow, st, options);
         }
         else
         {
-            buildCurves (rebuild, engine.series[0], 0.0f, alphaFactor, g, legendRow, st, options);
+            buildCurves (rebuild, engine.series[0], 0.0f, alphaFactor, g, texts, legendRow, st, options);
 
             if (st.chmode > 4)
-                buildCurves (rebuild, engine.series[1], 0.25f, alphaFactor, g, legendRow, st, options);
+                buildCurves (rebuild, engine.series[1], 0.25f, alphaFactor, g, texts, legendRow, st, options);
         }
 
         // Inside the plot only: the margins hold the labels and handles the mouse drags.
@@ -267,7 +278,7 @@ void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
 }
 
 void SpectrumAnalyzer::buildCurves (bool rebuild, FreqResponseSeries& series, float hueOffset, float alphaFactor,
-                                    juce::Graphics& g, int& legendRow, const SpectrumPaintState& st,
+                                    juce::Graphics& g, FrameTexts& texts, int& legendRow, const SpectrumPaintState& st,
                                     const SpectrumCurveBuilder::Options& options)
 {
     if (rebuild)
@@ -277,7 +288,7 @@ void SpectrumAnalyzer::buildCurves (bool rebuild, FreqResponseSeries& series, fl
     }
 
     if (SpectrumCurveBuilder::passesGuard (series, st.axes, options))
-        SpectrumPlotPainter::drawSeries (g, st, series, options, hueOffset, alphaFactor, legendRow);
+        SpectrumPlotPainter::drawSeries (g, texts, st, series, options, hueOffset, alphaFactor, legendRow);
 }
 
 //==============================================================================

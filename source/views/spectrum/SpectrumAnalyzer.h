@@ -2,6 +2,7 @@
 
 #include "views/plot/AxisSet.h"
 #include "views/FPSCounter.h"
+#include "views/FrameTexts.h"
 #include "views/MessageThreadGate.h"
 #include "views/RunnerOnThread.h"
 #include "SharedText.h"
@@ -21,8 +22,10 @@ struct SpectrumPaintState;
     OpenGL context that repaints continuously.
 
     Threads: the mouse, layout, the timer and the editor's writes run on the message
-    thread; paint runs on the context's render thread, while the message thread waits
-    in textGate, since JUCE's fonts serve one thread at a time. Everything the message thread
+    thread; paint runs on the context's render thread. A frame's texts are gathered and
+    drawn at its end; on the render thread they are laid out while the message thread
+    waits in textGate, since JUCE's fonts serve one thread at a time, and nothing else of
+    the frame holds the message thread. Everything the message thread
     hands to paint is an atomic word, a text copied under a short lock, or the axes,
     which paint copies once per frame under displayLock. The curves, columns and peak
     lists belong to paint alone; it reads the engine's results only under
@@ -59,8 +62,8 @@ public:
     void paint (juce::Graphics&) override;
 
     /** Paints one frame at a rendering scale (physical pixels per logical pixel) into a
-        context of the component's size times that scale; paint and the render thread
-        come here. */
+        context of the component's size times that scale, texts as glyphs: paint (on the
+        message thread) comes here. */
     void paintAtScale (juce::Graphics&, float renderingScale);
 
     void resized() override;
@@ -121,8 +124,10 @@ private:
     void applyPreset (Axis& axis, const Axis& preset, float rangeStart, float rangeEnd);
     ModeDependentParameter& currentModeParameters() const noexcept;
     SpectrumPaintState takePaintState (float renderingScale);
+    /** Paints everything of a frame, its texts into the FrameTexts given. */
+    void paintFrame (juce::Graphics&, float renderingScale, FrameTexts&);
     void buildCurves (bool rebuild, FreqResponseSeries&, float hueOffset, float alphaFactor,
-                      juce::Graphics&, int& legendRow, const SpectrumPaintState&, const SpectrumCurveBuilder::Options&);
+                      juce::Graphics&, FrameTexts&, int& legendRow, const SpectrumPaintState&, const SpectrumCurveBuilder::Options&);
     AxisSet axesForMouse() const;
     juce::Point<float> hitPoint (juce::Point<float> position, const AxisSet&) const noexcept;
 
@@ -142,11 +147,12 @@ private:
     AxisSet builtAxes { {}, {}, {} };                    // the scale the cached curves were built on
     SpectrumCurveBuilder::Options builtOptions;          // and the curves they were built for
     int builtHarmonics = 0;                              // and the harmonics drawn in the Hammerstein mode
+    FrameTexts renderTexts;                              // the render thread's frames' texts
 
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };
-    MessageThreadGate textGate;                          // held by each frame on the render thread
+    MessageThreadGate textGate;                          // held by the render thread while it lays out texts
     juce::OpenGLContext openGLContext;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

@@ -4,8 +4,8 @@
 #include "NoteName.h"
 #include "views/plot/PlotGrid.h"
 #include "views/plot/PlotLegend.h"
+#include "views/FrameTexts.h"
 #include "controls/ColourPalette.h"
-#include "controls/VerticalText.h"
 #include "engine/settings/ParameterValues.h"
 
 #include <cmath>
@@ -56,7 +56,7 @@ namespace
                 visit ((float) n);
     }
 
-    void drawLevelLabels (juce::Graphics& g, const SpectrumPaintState& st, const Axis& axis, bool leftSide, bool withLines)
+    void drawLevelLabels (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, const Axis& axis, bool leftSide, bool withLines)
     {
         const auto s = st.scale(), zs = st.zs();
         const auto h = (int) (20.0f * zs), w = (int) (25.0f * zs);
@@ -65,8 +65,6 @@ namespace
         const auto right = st.axes.x.valueToPixel (20000.0f) * s;
         const auto labelX = leftSide ? PlotGrid::toPixel (left - 30.0f * zs)
                                      : PlotGrid::toPixel (right + 5.0f * zs);
-
-        g.setFont (labelFont (zs));
 
         forEachLevel (axis, step, [&] (float n)
         {
@@ -78,18 +76,17 @@ namespace
                 g.drawHorizontalLine (y, left, right);
             }
 
-            g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-            g.drawFittedText (integerText (n), labelX, y - h / 2, w, h,
-                              leftSide ? juce::Justification::centredRight : juce::Justification::centredLeft, 1);
+            texts.addSqueezedLine (g, integerText (n), labelFont (zs), juce::Colour (PlotGrid::gridLabelColour), { labelX, y - h / 2, w, h },
+                                   leftSide ? juce::Justification::centredRight : juce::Justification::centredLeft);
         });
     }
 
-    void drawCaption (juce::Graphics& g, const SpectrumPaintState& st, const juce::String& text, float leftEdge)
+    void drawCaption (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, const juce::String& text, float leftEdge)
     {
         const auto s = st.scale(), zs = st.zs();
         const auto middle = ((float) st.axes.y1.pixelStart + (float) st.axes.y1.pixelEnd) * 0.5f * s;
         const juce::Rectangle<float> box (leftEdge, middle - 50.0f * zs, 20.0f * zs, 100.0f * zs);
-        drawVerticalText (g, text, box, juce::Colour (SpectrumPlotPainter::captionColour), juce::Font (12.0f * zs));
+        texts.addTurnedLine (g, text, juce::Font (12.0f * zs), juce::Colour (SpectrumPlotPainter::captionColour), box);
     }
 
     juce::Colour withAlphaByte (juce::Colour c, float alpha)
@@ -109,7 +106,7 @@ namespace
         return PlotLegend::row (st.axes.x.valueToPixel (20000.0f) * s, st.axes.y1.valueToPixel (st.axes.y1.valueEnd) * s, st.zs(), row);
     }
 
-    void filledLegend (juce::Graphics& g, const SpectrumPaintState& st, int& row, const juce::String& text,
+    void filledLegend (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, int& row, const juce::String& text,
                        juce::Colour fill, bool highlightEdges)
     {
         const auto r = legendRowBox (st, row++);
@@ -124,12 +121,12 @@ namespace
             g.drawRect (swatch, (int) (lineThickness * st.zs()));
         }
 
-        PlotLegend::drawName (g, r, text, fill);
+        PlotLegend::drawName (g, texts, r, text, fill, st.zs());
     }
 
-    void lineLegend (juce::Graphics& g, const SpectrumPaintState& st, int& row, const juce::String& text, juce::Colour colour)
+    void lineLegend (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, int& row, const juce::String& text, juce::Colour colour)
     {
-        PlotLegend::drawLineRow (g, legendRowBox (st, row++), text, colour, st.zs());
+        PlotLegend::drawLineRow (g, texts, legendRowBox (st, row++), text, colour, st.zs());
     }
 
     void strokeDashed (juce::Graphics& g, const juce::Path& path, float thickness)
@@ -140,7 +137,7 @@ namespace
         g.fillPath (dashed);
     }
 
-    void drawMarkers (juce::Graphics& g, const SpectrumPaintState& st, const std::vector<PeakMarker>& peaks,
+    void drawMarkers (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, const std::vector<PeakMarker>& peaks,
                       const Axis& axis, juce::Colour colour)
     {
         const auto s = st.scale(), zs = st.zs();
@@ -159,11 +156,11 @@ namespace
 
             const auto box = [&] (float centreAbove)
             {
-                return juce::Rectangle<float> (60.0f * zs, 10.0f * zs).withCentre ({ x, y - centreAbove }).toNearestInt();
+                return juce::Rectangle<float> (60.0f * zs, 10.0f * zs).withCentre ({ x, y - centreAbove }).toNearestInt().toFloat();
             };
 
-            g.drawText (juce::String ((double) peak.frequency, 1) + " Hz", box (20.0f * zs), juce::Justification::centred, true);
-            g.drawText (juce::String ((double) peak.level, 1) + " dB", box (12.0f * zs), juce::Justification::centred, true);
+            texts.addLine (g, juce::String ((double) peak.frequency, 1) + " Hz", labelFont (zs), colour, box (20.0f * zs), juce::Justification::centred);
+            texts.addLine (g, juce::String ((double) peak.level, 1) + " dB", labelFont (zs), colour, box (12.0f * zs), juce::Justification::centred);
         }
     }
 
@@ -238,7 +235,7 @@ juce::Colour SpectrumPlotPainter::fillColourB (bool highlightEdges, bool translu
     return withAlphaByte ((highlightEdges ? themeAccentColour : themeSteelBlueColour).withRotatedHue (hueOffset), a);
 }
 
-void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState& st)
+void SpectrumPlotPainter::drawGrid (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st)
 {
     const auto s = st.scale(), zs = st.zs();
     const auto& axes = st.axes;
@@ -247,19 +244,19 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
 
     g.fillAll (juce::Colour (PlotGrid::plotBackgroundColour));
 
-    drawLevelLabels (g, st, axes.y1, true, true);
+    drawLevelLabels (g, texts, st, axes.y1, true, true);
 
     g.setColour (juce::Colour (PlotGrid::gridLineColour));
 
     for (const auto v : { axes.y1.valueStart, axes.y1.valueEnd })
         g.drawHorizontalLine (PlotGrid::toPixel (axes.y1.valueToPixel (v) * s), left, right);
 
-    drawCaption (g, st, st.leftCaption, left - 35.0f * zs - 10.0f * zs);
+    drawCaption (g, texts, st, st.leftCaption, left - 35.0f * zs - 10.0f * zs);
 
     if (st.showRightAxis)
     {
-        drawLevelLabels (g, st, axes.y2, false, false);
-        drawCaption (g, st, st.rightCaption, right + 30.0f * zs - 10.0f * zs);
+        drawLevelLabels (g, texts, st, axes.y2, false, false);
+        drawCaption (g, texts, st, st.rightCaption, right + 30.0f * zs - 10.0f * zs);
     }
 
     const auto top = (float) PlotGrid::toPixel (axes.y1.valueToPixel (axes.y1.valueEnd) * s);
@@ -272,12 +269,9 @@ void SpectrumPlotPainter::drawGrid (juce::Graphics& g, const SpectrumPaintState&
         g.drawLine (x, top, x, bottom, 1.0f);
 
         if (*label != 0)
-        {
-            g.setColour (juce::Colour (PlotGrid::gridLabelColour));
-            g.setFont (labelFont (zs));
-            g.drawFittedText (label, PlotGrid::toPixel (x - (float) (boxWidth / 2)), PlotGrid::toPixel (bottom + 5.0f * zs),
-                              boxWidth, boxHeight, juce::Justification::centred, 1);
-        }
+            texts.addSqueezedLine (g, label, labelFont (zs), juce::Colour (PlotGrid::gridLabelColour),
+                                   { PlotGrid::toPixel (x - (float) (boxWidth / 2)), PlotGrid::toPixel (bottom + 5.0f * zs), boxWidth, boxHeight },
+                                   juce::Justification::centred);
     };
 
     if (axes.x.logScale)
@@ -313,7 +307,7 @@ juce::String SpectrumPlotPainter::cursorReadoutText (float f, float leftValue, f
     return line;
 }
 
-void SpectrumPlotPainter::drawCursorReadout (juce::Graphics& g, const SpectrumPaintState& st)
+void SpectrumPlotPainter::drawCursorReadout (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st)
 {
     const auto z = st.zoom, zs = st.zs();
     const auto text = cursorReadoutText (st.axes.x.pixelToValue (st.mousePosition.x),
@@ -321,14 +315,12 @@ void SpectrumPlotPainter::drawCursorReadout (juce::Graphics& g, const SpectrumPa
                                          st.axes.y2.pixelToValue (st.mousePosition.y),
                                          st.showRightAxis);
 
-    juce::Graphics::ScopedSaveState saved (g);
-    g.setColour (juce::Colour (captionColour));
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), "Regular", 12.0f * zs));
-    g.drawText (text, juce::Rectangle<int> ((int) (5.0f * z), (int) z, (int) (450.0f * zs), (int) (20.0f * zs)),
-                juce::Justification::centredLeft, true);
+    texts.addLine (g, text, juce::Font (juce::Font::getDefaultMonospacedFontName(), "Regular", 12.0f * zs), juce::Colour (captionColour),
+                   juce::Rectangle<int> ((int) (5.0f * z), (int) z, (int) (450.0f * zs), (int) (20.0f * zs)).toFloat(),
+                   juce::Justification::centredLeft);
 }
 
-void SpectrumPlotPainter::drawHandles (juce::Graphics& g, const SpectrumPaintState& st)
+void SpectrumPlotPainter::drawHandles (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st)
 {
     const auto v = std::max (st.dragHandle, st.hoverHandle);
 
@@ -346,22 +338,18 @@ void SpectrumPlotPainter::drawHandles (juce::Graphics& g, const SpectrumPaintSta
         const auto rect = AxisHandles::handleRect (code, st.axes, st.zoom);
         g.setColour (juce::Colour (handleColour));
         g.fillRoundedRectangle (rect.withX (rect.getX() - 1.0f).withWidth (rect.getWidth() + 2.0f), 2.0f);
-        g.setColour (juce::Colours::white);
-        g.setFont (juce::Font (10.0f * zs));
-        g.drawText (handleText (code, st.axes), rect,
-                    right ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
+        texts.addLine (g, handleText (code, st.axes), juce::Font (10.0f * zs), juce::Colours::white, rect,
+                       right ? juce::Justification::centredLeft : juce::Justification::centredRight);
     }
 }
 
-void SpectrumPlotPainter::drawDebugInfo (juce::Graphics& g, const SpectrumPaintState& st)
+void SpectrumPlotPainter::drawDebugInfo (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st)
 {
     const auto z = st.zoom, zs = st.zs();
-    juce::Graphics::ScopedSaveState saved (g);
-    g.setColour (juce::Colour (captionColour));
-    g.setFont (juce::Font (12.0f * zs));
-    g.drawText (juce::String ((double) st.fps, 1) + " fps, q = " + juce::String (st.queuedFrames),
-                juce::Rectangle<int> ((int) (150.0f * zs + 5.0f * z), (int) z, (int) (200.0f * z), (int) (20.0f * z)),
-                juce::Justification::topLeft, true);
+    texts.addLine (g, juce::String ((double) st.fps, 1) + " fps, q = " + juce::String (st.queuedFrames), juce::Font (12.0f * zs),
+                   juce::Colour (captionColour),
+                   juce::Rectangle<int> ((int) (150.0f * zs + 5.0f * z), (int) z, (int) (200.0f * z), (int) (20.0f * z)).toFloat(),
+                   juce::Justification::topLeft);
 }
 
 void SpectrumPlotPainter::drawCrosshair (juce::Graphics& g, const SpectrumPaintState& st)
@@ -385,7 +373,7 @@ juce::Rectangle<int> SpectrumPlotPainter::plotClip (const SpectrumPaintState& st
              std::max (0, PlotGrid::toPixel ((right - left) * s)), std::max (0, PlotGrid::toPixel ((bottom - top) * s)) };
 }
 
-void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintState& st, const FreqResponseSeries& series,
+void SpectrumPlotPainter::drawSeries (juce::Graphics& g, FrameTexts& texts, const SpectrumPaintState& st, const FreqResponseSeries& series,
                                       const SpectrumCurveBuilder::Options& o, float hue, float alphaFactor, int& legendRow)
 {
     const auto z = st.zoom;
@@ -399,8 +387,6 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     const auto phaseDiffColour = juce::Colour (phaseDifferenceColour).withRotatedHue (hue);
     const auto hammerstein = st.analysisMode == analysisModeHammerstein;
     const auto text = [&] (SpectrumCurveBuilder::Curve curve) { return curveName (curve, st.analysisMode, st.showAsHHFR, legendRow); };
-
-    g.setFont (labelFont (st.zs()));
 
     if (hammerstein && st.showDebugInfo && legendRow < 3)
         drawReferenceCurve (g, st, legendRow);
@@ -427,7 +413,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
             if (hammerstein)
             {
                 // Harmonics are outlines, with no area under them.
-                lineLegend (g, st, legendRow, text (signal.levelCurve), signal.fill);
+                lineLegend (g, texts, st, legendRow, text (signal.levelCurve), signal.fill);
                 g.setColour (signal.outline);
                 g.strokePath (*signal.level, juce::PathStrokeType (thickness));
             }
@@ -435,7 +421,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
             {
                 g.setColour (signal.fill);
                 g.fillPath (*signal.level);
-                filledLegend (g, st, legendRow, text (signal.levelCurve), signal.fill, edges);
+                filledLegend (g, texts, st, legendRow, text (signal.levelCurve), signal.fill, edges);
 
                 if (! edges)
                 {
@@ -449,7 +435,7 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
         {
             g.setColour (signal.phaseColour);
             strokeDashed (g, *signal.phase, thickness);
-            lineLegend (g, st, legendRow, text (signal.phaseCurve), signal.phaseColour);
+            lineLegend (g, texts, st, legendRow, text (signal.phaseCurve), signal.phaseColour);
         }
     }
 
@@ -469,25 +455,25 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, const SpectrumPaintStat
     {
         g.setColour (diffColour);
         g.strokePath (series.diffPath, juce::PathStrokeType (thickness));
-        lineLegend (g, st, legendRow, text (SpectrumCurveBuilder::difference), diffColour);
+        lineLegend (g, texts, st, legendRow, text (SpectrumCurveBuilder::difference), diffColour);
     }
 
     if (o.showPhaseDiff)
     {
         g.setColour (phaseDiffColour);
         g.strokePath (series.phaseDiffPath, juce::PathStrokeType (thickness));
-        lineLegend (g, st, legendRow, text (SpectrumCurveBuilder::phaseDifference), phaseDiffColour);
+        lineLegend (g, texts, st, legendRow, text (SpectrumCurveBuilder::phaseDifference), phaseDiffColour);
     }
 
     if (o.showPeak)
     {
         if (o.showA)
-            drawMarkers (g, st, series.peaks[0], st.axes.y1, phaseColourA);
+            drawMarkers (g, texts, st, series.peaks[0], st.axes.y1, phaseColourA);
 
         if (o.showB)
-            drawMarkers (g, st, series.peaks[1], st.axes.y1, phaseColourB);
+            drawMarkers (g, texts, st, series.peaks[1], st.axes.y1, phaseColourB);
 
         if (o.showDiff)
-            drawMarkers (g, st, series.peaks[2], o.diffOnLeftAxis ? st.axes.y1 : st.axes.y2, diffColour);
+            drawMarkers (g, texts, st, series.peaks[2], o.diffOnLeftAxis ? st.axes.y1 : st.axes.y2, diffColour);
     }
 }

@@ -6,10 +6,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+class FrameTexts;
+
 /** Draws the spectrum display's parts into a graphics context of physical pixels:
     the plot grid with its labels and captions, the cursor readout, the axis
     handles, the debug line, the crosshair, and one series' curves with their legend
-    rows and peak markers. It keeps no state; the display calls it from its paint. */
+    rows and peak markers. Texts go to the frame's FrameTexts, drawn over the rest at
+    the frame's end. It keeps no state; the display calls it from its paint. */
 struct SpectrumPlotPainter
 {
     static constexpr juce::uint32 captionColour = 0xff8c8c8c;
@@ -19,10 +22,10 @@ struct SpectrumPlotPainter
     static constexpr juce::uint32 phaseDifferenceColour = 0xff90ee90;
 
     /** The level grid, its labels and borders, the captions and the frequency grid. */
-    static void drawGrid (juce::Graphics&, const SpectrumPaintState&);
-    static void drawCursorReadout (juce::Graphics&, const SpectrumPaintState&);
-    static void drawHandles (juce::Graphics&, const SpectrumPaintState&);
-    static void drawDebugInfo (juce::Graphics&, const SpectrumPaintState&);
+    static void drawGrid (juce::Graphics&, FrameTexts&, const SpectrumPaintState&);
+    static void drawCursorReadout (juce::Graphics&, FrameTexts&, const SpectrumPaintState&);
+    static void drawHandles (juce::Graphics&, FrameTexts&, const SpectrumPaintState&);
+    static void drawDebugInfo (juce::Graphics&, FrameTexts&, const SpectrumPaintState&);
     /** The crosshair at the mouse; its caller clips it to the plot. */
     static void drawCrosshair (juce::Graphics&, const SpectrumPaintState&);
 
@@ -31,7 +34,7 @@ struct SpectrumPlotPainter
 
     /** The curves of one series, with their legend rows (legendRow runs on across the
         series of one frame) and peak markers. */
-    static void drawSeries (juce::Graphics&, const SpectrumPaintState&, const FreqResponseSeries&,
+    static void drawSeries (juce::Graphics&, FrameTexts&, const SpectrumPaintState&, const FreqResponseSeries&,
                             const SpectrumCurveBuilder::Options&, float hueOffset, float alphaFactor, int& legendRow);
 
     /** The cursor readout's text: frequency, note and cents, and the axes' values. */

@@ -95,6 +95,33 @@ TEST (ScopeTimeGrid, LinesLabelsAndUnitsByRange)
     }
 }
 
+TEST (OsilloscopeDisplay, LabelsBelowBothPlotsShowBesideTheInputVersusOutputView)
+{
+    // Each plot clips its own drawing; the texts, drawn at the frame's end, must not be
+    // clipped to the plot drawn last.
+    for (const auto& scale : scales)
+    {
+        SCOPED_TRACE (describe (scale));
+
+        OsilloscopeViewRig::Options options;
+        options.zoomPercent = scale.zoomPercent;
+        OsilloscopeViewRig rig (options);
+        rig.mode().showIOview = true;
+        rig.relayout();
+
+        const auto s = scale.renderScale;
+        const auto zs = rig.zoom() * s;
+        const ComponentSnapshot snapshot (rig.paint (s));
+        const auto labelTop = (int) (rig.levelY (-1.0) * s + 4.0f * zs);
+        const auto labelHeight = (int) (12.0f * zs);
+        const auto bright = [] (juce::Colour p) { return p.getBrightness() > 0.12f; };
+
+        // "0ms" under the start of the traces, "Bypassed(Input)" under the middle of the I-O plot.
+        EXPECT_GT (snapshot.count ({ (int) (rig.timeX (0.0) * s), labelTop, (int) (8.0f * zs), labelHeight }, bright), 0);
+        EXPECT_GT (snapshot.count ({ (int) (rig.ioX (0.0) * s - 20.0f * zs), labelTop, (int) (40.0f * zs), labelHeight }, bright), 0);
+    }
+}
+
 TEST (OsilloscopeDisplay, GridLinesAtTheirTimesAndLabelsAtLeastFortyZoomedPixelsApart)
 {
     // 375 logical pixels of plot per zoom step: lines of a range of ten steps lie 37.5
