@@ -4,6 +4,7 @@
 #include "UpdateAddressRules.h"
 #include "platform/DefaultBrowser.h"
 #include "platform/DetachedThread.h"
+#include "platform/ModuleLifetime.h"
 #include "platform/SpecialFolders.h"
 #include "platform/WallClock.h"
 
@@ -24,8 +25,12 @@ UpdateChecker::UpdateChecker (std::unique_ptr<UpdateCheck> checkToRun, Launcher 
 
 UpdateChecker::~UpdateChecker()
 {
-    // No wait for the thread: it keeps the job alive until it is done.
+    // No wait for the thread: it keeps the job alive until it is done, and the module
+    // must stay loaded for it to return to.
     job->check->cancelDownload();
+
+    if (job->running)
+        ModuleLifetime::keepLoaded();
 }
 
 void UpdateChecker::start()

@@ -1,6 +1,7 @@
 #include "LatencyDump.h"
 
 #include "platform/DetachedThread.h"
+#include "platform/ModuleLifetime.h"
 #include "platform/RegularFileOutput.h"
 
 LatencyDump::LatencyDump()
@@ -11,6 +12,10 @@ LatencyDump::LatencyDump()
 LatencyDump::~LatencyDump()
 {
     stopTimer();
+
+    // A writer still at work (a disk that stopped answering) needs its code to return to.
+    if (copies != nullptr && copies->stage.load (std::memory_order_acquire) == Copies::writing)
+        ModuleLifetime::keepLoaded();
 }
 
 void LatencyDump::prepareToPlay (int maxRingLength)

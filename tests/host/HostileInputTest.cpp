@@ -1,0 +1,218 @@
+#include "HostedPlugin.h"
+
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// A project as a user could meet it, opened in the host: what it holds or names that
+// could take the host down is refused or contained, and the project still plays and
+// closes.
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256, preparedBlockSize = 16384;   // a block timeout of 512 ms rides out stalls
+
+    juce::String nestedDocument (int depth)
+    {
+        return "<BWFXML>" + juce::String::repeatedString ("<n>", depth) + juce::String::repeatedString ("</n>", depth) + "</BWFXML>";
+    }
+
+    const juce::String selfReferringDocument = "<!DOCTYPE BWFXML [<!ENTITY e \"x&e;\">]>\n<BWFXML><NOTE>&e;</NOTE></BWFXML>";
+
+    /** A second of a 0.5 sine at 1 kHz, 16-bit mono, with a metadata chunk of this type
+        and text after the samples, where the reader meets it too. */
+    juce::MemoryBlock wavWithChunk (const char* type, const juce::String& text)
+    {
+        const auto frames = (int) sampleRate;
+        const auto textBytes = (int) text.getNumBytesAsUTF8();
+        const auto chunkBytes = 8 + textBytes + textBytes % 2;
+
+        juce::MemoryOutputStream wav;
+        wav.write ("RIFF", 4);
+        wav.writeInt (4 + (8 + 16) + (8 + 2 * frames) + chunkBytes);
+        wav.write ("WAVEfmt ", 8);
+        wav.writeInt (16);
+        wav.writeShort (1);                        // PCM
+        wav.writeShort (1);                        // mono
+        wav.writeInt ((int) sampleRate);
+        wav.writeInt ((int) sampleRate * 2);       // bytes per second
+        wav.writeShort (2);                        // bytes per frame
+        wav.writeShort (16);
+        wav.write ("data", 4);
+        wav.writeInt (2 * frames);
+
+        for (int i = 0; i < frames; ++i)
+            wav.writeShort ((short) (16384.0 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
+
+        wav.write (type, 4);
+        wav.writeInt (textBytes);
+        wav.write (text.toRawUTF8(), (size_t) textBytes);
+
+        if (textBytes % 2 != 0)
+            wav.writeByte (0);
+
+        return wav.getMemoryBlock();
+    }
+
+    juce::XmlElement* findElement (juce::XmlElement& root, const juce::String& name)
+    {
+        if (root.hasTagName (name))
+            return &root;
+
+        for (auto* child : root.getChildIterator())
+            if (auto* found = findElement (*child, name))
+                return found;
+
+        return nullptr;
+    }
+
+    /** A muted post in this group whose first mode plays the file on the pre's first port. */
+    juce::String postPlaying (juce::AudioPluginInstance& post, int group, const juce::File& file)
+    {
+        HostedPlugin::setPluginDocument (post, "<Varnic><ParameterForSerialization isPre=\"0\" group=\"" + juce::String (group)
+                                                 + "\" muteOut=\"1\" analysisMode=\"0\"/></Varnic>");
+        const auto state = HostedPlugin::getPluginState (post);
+        auto document = juce::parseXML (state.toString());
+        auto* shared = document != nullptr ? findElement (*document, "ParameterSharedBetweenBeforeAndAfter") : nullptr;
+        auto* port1 = shared != nullptr ? shared->getChildByName ("SignalGeneratorParameter") : nullptr;
+
+        if (port1 == nullptr)
+            return {};
+
+        shared->setAttribute ("inputSwitchToSG", 1);
+        port1->setAttribute ("sgType", 30);
+        port1->setAttribute ("level", 1.0);
+        port1->setAttribute ("filename", file.getFullPathName());
+        return document->toString();
+    }
+
+    juce::File logFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                   .getChildFile ("KOLM AUDIO").getChildFile ("Varnic").getChildFile ("Varnic.log");
+    }
+
+    struct Played
+    {
+        bool generatorSounded = false;
+        bool refusalLogged = false;
+    };
+
+    /** Plays silence through pre and post in real time until the pre's generator sounds
+        or the file's refusal is logged (or a minute passes: only a hang takes that long). */
+    Played playUntilTheFileIsMet (juce::AudioPluginInstance& pre, juce::AudioPluginInstance& post, const juce::File& file)
+    {
+        const auto refusal = "SignalGenerator cannot play \"" + file.getFullPathName() + "\"";
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        Played played;
+        const auto blockMs = 1000.0 * blockSize / sampleRate;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+        const auto giveUp = next + 60000.0;
+
+        for (int block = 0; juce::Time::getMillisecondCounterHiRes() < giveUp; ++block)
+        {
+            buffer.clear();
+            pre.processBlock (buffer, midi);
+            played.generatorSounded = played.generatorSounded || buffer.getMagnitude (0, blockSize) > 0.1f;
+            post.processBlock (buffer, midi);
+
+            if (block % 50 == 0)
+                played.refusalLogged = logFile().loadFileAsString().contains (refusal);
+
+            if (played.generatorSounded || played.refusalLogged)
+                break;
+
+            next += blockMs;
+            MessageLoop::runFor (std::max (1, (int) (next - juce::Time::getMillisecondCounterHiRes())));
+        }
+
+        return played;
+    }
+
+    class HostedHostileInput : public ::testing::Test
+    {
+    protected:
+        void SetUp() override    { folder.createDirectory(); }
+        void TearDown() override { folder.deleteRecursively(); }
+
+        const juce::File folder = juce::File (VARNIC_HOST_TEST_TMP).getNonexistentChildFile ("hostile-input", "");
+    };
+}
+
+TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
+{
+    const struct
+    {
+        const char* name;
+        const char* chunkType;   // null: a named pipe no one writes to
+        juce::String chunkText;
+        bool plays;
+    } cases[] = {
+        { "a named pipe no one writes to", nullptr, {}, false },
+        { "a WAV whose iXML refers to itself", "iXML", selfReferringDocument, true },
+        { "a WAV whose iXML nests 100,000 deep", "iXML", nestedDocument (100000), true },
+        { "a WAV whose axml nests 100,000 deep", "axml", nestedDocument (100000), true },
+        { "a WAV with a plain iXML", "iXML", nestedDocument (3), true },
+    };
+
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    int group = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile ("file-" + juce::String (group) + ".wav");
+
+        if (c.chunkType == nullptr)
+        {
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        }
+        else
+        {
+            const auto wav = wavWithChunk (c.chunkType, c.chunkText);
+            ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
+        }
+
+        auto pre = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+        auto post = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+        ASSERT_TRUE (pre != nullptr && post != nullptr);
+
+        const auto document = postPlaying (*post, group, file);
+        ASSERT_TRUE (document.isNotEmpty());
+        HostedPlugin::setPluginDocument (*post, document);
+        HostedPlugin::setPluginDocument (*pre, "<Varnic><ParameterForSerialization isPre=\"1\" group=\"" + juce::String (group) + "\"/></Varnic>");
+
+        const auto played = playUntilTheFileIsMet (*pre, *post, file);
+        EXPECT_EQ (played.generatorSounded, c.plays);
+        EXPECT_EQ (played.refusalLogged, ! c.plays);
+
+        // Closing the project: the host deletes both; ctest's timeout would catch a hang.
+        post.reset();
+        pre.reset();
+        ++group;
+    }
+}
+
+// A state nested 60,000 deep or expanding an entity without end, restored by the host:
+// the instance keeps what it had.
+TEST_F (HostedHostileInput, AHostileStateChangesNothing)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto instance = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    ASSERT_TRUE (instance != nullptr);
+    HostedPlugin::setPluginDocument (*instance, "<Varnic><ParameterForSerialization isPre=\"0\" group=\"5\"/></Varnic>");
+    const auto before = HostedPlugin::getPluginState (*instance);
+    const auto valid = "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\"/>";
+
+    for (const auto& document : { valid + juce::String::repeatedString ("<n>", 60000) + juce::String::repeatedString ("</n>", 60000) + "</Varnic>",
+                                  "<!DOCTYPE Varnic [<!ENTITY e \"x&e;\">]>\n" + juce::String (valid) + "<Note>&e;</Note></Varnic>" })
+    {
+        HostedPlugin::setPluginDocument (*instance, document);
+        EXPECT_EQ (HostedPlugin::getPluginState (*instance), before);
+    }
+}
