@@ -86,9 +86,6 @@ private:
 };
 
 //==============================================================================
-FrameTexts::FrameTexts() = default;
-FrameTexts::~FrameTexts() = default;
-
 void FrameTexts::addLine (const juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                           juce::Rectangle<float> area, juce::Justification justification)
 {
@@ -209,7 +206,7 @@ void FrameTexts::drawOutlines (juce::Graphics& g)
     auto frame = std::make_shared<Outlines>();
     frame->reserve (gathered.size());
 
-    for (auto& text : gathered)
+    for (const auto& text : gathered)
     {
         const auto* known = laidOut == nullptr ? nullptr : findLayout (*laidOut, text);
 

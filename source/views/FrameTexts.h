@@ -25,8 +25,7 @@
 class FrameTexts
 {
 public:
-    FrameTexts();
-    ~FrameTexts();
+    FrameTexts() = default;
 
     /** One line, cut short with an ellipsis when too wide, as Graphics::drawText. */
     void addLine (const juce::Graphics&, const juce::String&, const juce::Font&, juce::Colour,
