@@ -14,6 +14,7 @@
 // between the oscilloscope and the spectrum, and, as the reference, with no window open.
 // The editor is built in this process (its views render through real OpenGL contexts on
 // the X display) with a pair playing on a thread of its own, as a host's audio thread.
+// With the debug line on, the views' texts change every frame (its frame rate and queue).
 
 namespace
 {
@@ -147,6 +148,7 @@ static void messageThreadDuringModeSwitches (benchmark::State& state)
 
     PlayingPair playing;
     const auto percent = (int) state.range (0);
+    playing.pair.post.showDebugInfo = state.range (1) != 0;
 
     for (auto _ : state)
     {
@@ -188,4 +190,4 @@ static void messageThreadDuringModeSwitches (benchmark::State& state)
 }
 
 BENCHMARK (messageThreadWithNoWindow)->Unit (benchmark::kMillisecond)->Iterations (1);
-BENCHMARK (messageThreadDuringModeSwitches)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (messageThreadDuringModeSwitches)->ArgNames ({ "percent", "changingTexts" })->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMillisecond)->Iterations (1);

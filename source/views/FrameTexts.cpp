@@ -1,9 +1,91 @@
 #include "FrameTexts.h"
 #include "controls/ShrinkToFitText.h"
 
-#include <algorithm>
-#include <optional>
+#include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+/** What the render thread and the message thread share: the texts waiting to be laid
+    out and the outlines laid out last. The lock guards handles and flags only; layout
+    runs outside it, so the render thread never waits on it for longer than a swap. */
+class FrameTexts::HandOver : public std::enable_shared_from_this<HandOver>
+{
+public:
+    /** Any thread: the outlines laid out last, or nullptr before the first. */
+    std::shared_ptr<const Outlines> latest()
+    {
+        const std::lock_guard guard (lock);
+        return laidOut;
+    }
+
+    /** Render thread: the texts to lay out next, in place of any still waiting. Posts the
+        layout message unless one is on its way already. */
+    void request (std::vector<Text> texts)
+    {
+        {
+            const std::lock_guard guard (lock);
+            std::swap (pending, texts);
+
+            if (std::exchange (messagePosted, true))
+                return;
+        }
+
+        // The message may arrive after the owner has gone: then it finds nothing to do.
+        const auto posted = juce::MessageManager::callAsync ([weak = weak_from_this()]
+        {
+            if (const auto alive = weak.lock())
+                alive->layOutPending();
+        });
+
+        if (! posted)
+        {
+            const std::lock_guard guard (lock);
+            messagePosted = false;
+        }
+    }
+
+private:
+    /** Message thread: lays out the texts waiting, reusing the outlines of those laid out
+        already, and publishes them. */
+    void layOutPending()
+    {
+        std::vector<Text> texts;
+        std::shared_ptr<const Outlines> previous;
+
+        {
+            const std::lock_guard guard (lock);
+            std::swap (texts, pending);
+            messagePosted = false;
+            previous = laidOut;
+        }
+
+        auto outlines = std::make_shared<Outlines>();
+        outlines->reserve (texts.size());
+
+        for (auto& text : texts)
+        {
+            const auto known = previous == nullptr ? nullptr : findLayout (*previous, text);
+            auto path = known != nullptr ? known->path : text.outline();
+            outlines->push_back ({ std::move (text), std::move (path) });
+        }
+
+        std::shared_ptr<const Outlines> published (std::move (outlines));
+
+        {
+            const std::lock_guard guard (lock);
+            std::swap (laidOut, published);
+        }
+    }
+
+    std::mutex lock;
+    std::vector<Text> pending;                   // under lock: the newest texts waiting for layout
+    bool messagePosted = false;                  // under lock: a layout message is on its way
+    std::shared_ptr<const Outlines> laidOut;     // under lock: written by the message thread
+};
+
+//==============================================================================
 void FrameTexts::addLine (const juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                           juce::Rectangle<float> area, juce::Justification justification)
 {
@@ -85,6 +167,22 @@ juce::AffineTransform FrameTexts::Text::turn() const
     return juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y);
 }
 
+const FrameTexts::Outline* FrameTexts::findLayout (const Outlines& outlines, const Text& text)
+{
+    const auto known = std::find_if (outlines.begin(), outlines.end(), [&] (const Outline& o) { return o.text.sameLayout (text); });
+    return known != outlines.end() ? &*known : nullptr;
+}
+
+juce::Path FrameTexts::Text::outline() const
+{
+    // Laid out with a font of its own, which finds its typeface and lets it go on this
+    // thread; the text's font, which the render thread holds too, never touches one.
+    juce::Path path;
+    arrange (font.withHorizontalScale (font.getHorizontalScale())).createPath (path);
+    path.applyTransform (turn());
+    return path;
+}
+
 //==============================================================================
 void FrameTexts::drawGlyphs (juce::Graphics& g)
 {
@@ -99,48 +197,47 @@ void FrameTexts::drawGlyphs (juce::Graphics& g)
     gathered.clear();
 }
 
-void FrameTexts::drawOutlines (juce::Graphics& g, MessageThreadGate& gate)
+void FrameTexts::drawOutlines (juce::Graphics& g)
 {
-    std::vector<Outline> outlines;
-    outlines.reserve (gathered.size());
-    std::optional<MessageThreadGate::ScopedEntry> entry;
-    auto complete = true;
+    if (handOver == nullptr)
+        handOver = std::make_shared<HandOver>();
 
-    for (auto& text : gathered)
+    const auto laidOut = handOver->latest();
+    auto frame = std::make_shared<Outlines>();
+    frame->reserve (gathered.size());
+
+    for (const auto& text : gathered)
     {
-        const auto known = std::find_if (lastDrawn.begin(), lastDrawn.end(), [&] (const Outline& o) { return o.text.sameLayout (text); });
+        const auto* known = laidOut == nullptr ? nullptr : findLayout (*laidOut, text);
 
-        if (known != lastDrawn.end())
+        if (known == nullptr)
         {
-            outlines.push_back ({ std::move (text), known->path });
-            continue;
-        }
-
-        if (! entry.has_value())
-            entry.emplace (gate);
-
-        if (! entry->isEntered())
-        {
-            complete = false;
+            frame.reset();
             break;
         }
 
-        // Laid out with a font of its own, which finds its typeface, and lets it go, inside
-        // the entry; the text's font never touches one.
-        juce::Path path;
-        text.arrange (text.font.withHorizontalScale (text.font.getHorizontalScale())).createPath (path);
-        path.applyTransform (text.turn());
-        outlines.push_back ({ std::move (text), std::move (path) });
+        frame->push_back ({ text, known->path });
     }
 
-    entry.reset();
+    if (frame != nullptr)
+    {
+        shown = std::move (frame);
+        shownFrom = laidOut;
+    }
+    else
+    {
+        handOver->request (std::move (gathered));
+
+        // Texts laid out since the last frame filled its own are the newer.
+        if (laidOut != shownFrom)
+            shown = shownFrom = laidOut;
+    }
+
     gathered.clear();
 
-    if (complete)
-        lastDrawn = std::move (outlines);
-
-    for (const auto& outline : lastDrawn)
-        fill (g, outline);
+    if (shown != nullptr)
+        for (const auto& outline : *shown)
+            fill (g, outline);
 }
 
 void FrameTexts::fill (juce::Graphics& g, const Outline& outline)

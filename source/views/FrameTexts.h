@@ -1,29 +1,32 @@
 #pragma once
 
-#include "MessageThreadGate.h"
-
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <vector>
 
 /** The texts of one painted frame, gathered while the frame paints and drawn over it at
     its end, so that a frame uses JUCE's fonts and typefaces (which serve the message
     thread) in one place.
 
-    On the message thread the texts are drawn as JUCE draws text. On a render thread they
-    are laid out as outlines inside one short entry of the view's gate and filled after
-    it; the outlines of texts the last frame drew are kept, so a frame whose texts did not
-    change needs no entry at all. When no entry can be had (the message thread busy, the
-    view hidden or closing), the last frame's texts are drawn again, so the picture never
-    loses its labels.
+    On the message thread the texts are drawn as JUCE draws text. A render thread only
+    fills outlines, which the message thread lays out for it: when a frame's texts have
+    not all been laid out yet, they are handed to the message thread in a posted message
+    (one at a time in flight; newer texts replace those still waiting) and the frame
+    fills the latest texts laid out instead, so the picture never loses its labels and
+    the new texts appear a frame or so later. Neither thread ever waits for the other;
+    they share only the hand-over, under a short lock that guards handles, never layout.
 
     Each text keeps the clip of the moment it was added, and the colour given.
 
-    Threads: the thread that paints with it, one frame at a time.
+    Threads: the thread that paints with it, one frame at a time; the layout message on
+    the message thread.
 */
 class FrameTexts
 {
 public:
+    FrameTexts() = default;
+
     /** One line, cut short with an ellipsis when too wide, as Graphics::drawText. */
     void addLine (const juce::Graphics&, const juce::String&, const juce::Font&, juce::Colour,
                   juce::Rectangle<float> area, juce::Justification);
@@ -44,9 +47,10 @@ public:
     /** Message thread: draws the texts gathered as glyphs, and forgets them. */
     void drawGlyphs (juce::Graphics&);
 
-    /** Render thread: draws the texts gathered as outlines, laid out inside an entry of
-        the gate where the last frame's outlines do not serve, and forgets them. */
-    void drawOutlines (juce::Graphics&, MessageThreadGate&);
+    /** Render thread: fills the outlines of the texts gathered if the message thread has
+        laid them all out, otherwise hands them to it and fills the latest texts it laid
+        out; forgets the texts gathered. Never waits. */
+    void drawOutlines (juce::Graphics&);
 
 private:
     enum class Fit { cutShort, turned, squeezed, shrunk };
@@ -64,6 +68,7 @@ private:
         bool sameLayout (const Text&) const;
         juce::GlyphArrangement arrange (const juce::Font&) const;
         juce::AffineTransform turn() const;
+        juce::Path outline() const;
     };
 
     struct Outline
@@ -72,9 +77,20 @@ private:
         juce::Path path;
     };
 
+    using Outlines = std::vector<Outline>;
+
+    class HandOver;
+
     void add (const juce::Graphics&, Text);
     static void fill (juce::Graphics&, const Outline&);
+    static const Outline* findLayout (const Outlines&, const Text&);
 
-    std::vector<Text> gathered;
-    std::vector<Outline> lastDrawn;   // drawOutlines only: the last frame whose texts were all laid out
+    std::vector<Text> gathered;                  // the painting thread's, for one frame
+
+    // drawOutlines only.
+    std::shared_ptr<HandOver> handOver;          // made by the first frame; its layout messages hold it weakly
+    std::shared_ptr<const Outlines> shown;       // what the last frame filled
+    std::shared_ptr<const Outlines> shownFrom;   // the set laid out that it came from
+
+    JUCE_DECLARE_NON_COPYABLE (FrameTexts)
 };

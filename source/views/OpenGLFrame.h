@@ -6,8 +6,8 @@
 #include <optional>
 
 /** One frame of a view that draws on its OpenGL context's render thread through JUCE's
-    graphics classes. It holds nothing of the message thread: a view lays out its texts
-    through FrameTexts, which alone waits for the message thread, and only briefly.
+    graphics classes. It holds nothing of the message thread: a view's texts reach the
+    frame as outlines laid out on the message thread (FrameTexts).
 
     Render thread only, from renderOpenGL.
 */

@@ -4,56 +4,131 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
-    /** One frame painted on a thread of its own, as a render thread paints, with its
-        text laid out through the gate while this thread dispatches. */
-    juce::Image paintFrame (FrameTexts& texts, MessageThreadGate& gate, const juce::String& text)
+    constexpr int width = 300, height = 40;
+
+    /** A third of the picture each: a text's place, and where its ink is looked for. */
+    enum Place { left, middle, right };
+
+    juce::Rectangle<int> area (Place place)
     {
-        juce::Image image (juce::Image::RGB, 200, 40, true);
-        std::atomic<bool> done { false };
+        return { (int) place * width / 3, 0, width / 3, height };
+    }
+
+    struct Line
+    {
+        const char* text;
+        Place place;
+        juce::Colour colour;
+    };
+
+    /** One frame painted on a thread of its own, as a render thread paints it. This
+        thread only joins it: it dispatches no message meanwhile. */
+    juce::Image paintFrame (FrameTexts& texts, const std::vector<Line>& lines)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
 
         std::thread render ([&]
         {
             juce::Graphics g (image);
-            texts.addLine (g, text, juce::Font (20.0f), juce::Colours::white, { 0.0f, 0.0f, 200.0f, 40.0f }, juce::Justification::centred);
-            texts.drawOutlines (g, gate);
-            done = true;
-        });
 
-        while (! done)
-            MessageLoop::runFor (1);
+            for (const auto& line : lines)
+                texts.addLine (g, line.text, juce::Font (20.0f), line.colour, area (line.place).toFloat(), juce::Justification::centred);
+
+            texts.drawOutlines (g);
+        });
 
         render.join();
         return image;
     }
 
-    bool samePixels (const juce::Image& a, const juce::Image& b)
+    /** The colour of the ink in a place: pure primaries on black keep their hue when
+        smoothed, so every lit pixel tells which colour lit it. nullopt when unlit. */
+    std::optional<juce::Colour> inkIn (const juce::Image& image, Place place)
     {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
+        std::optional<juce::Colour> ink;
+        const auto r = area (place);
 
-        return true;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            for (int x = r.getX(); x < r.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+
+                if (p.getRed() == 0 && p.getGreen() == 0 && p.getBlue() == 0)
+                    continue;
+
+                const auto hue = juce::Colour ((juce::uint8) (p.getRed() > 0 ? 255 : 0), (juce::uint8) (p.getGreen() > 0 ? 255 : 0),
+                                               (juce::uint8) (p.getBlue() > 0 ? 255 : 0));
+
+                if (ink.has_value() && *ink != hue)
+                    return juce::Colours::white;   // mixed: no single text's ink
+
+                ink = hue;
+            }
+        }
+
+        return ink;
+    }
+
+    const auto red = juce::Colour (0xffff0000), green = juce::Colour (0xff00ff00), blue = juce::Colour (0xff0000ff);
+    const std::optional<juce::Colour> none;
+}
+
+TEST (FrameTextsConcurrency, AFrameNeverWaitsForTheMessageThreadAndShowsNewTextsOnceItHasLaidThemOut)
+{
+    // Each frame is painted while this (the message) thread dispatches nothing: it must
+    // return all the same, with the texts laid out last. Between some frames this thread
+    // dispatches, and the texts handed over by then are laid out.
+    struct Step
+    {
+        const char* what;
+        bool dispatchFirst;
+        std::vector<Line> lines;
+        std::array<std::optional<juce::Colour>, 3> expected;   // left, middle, right
+    };
+
+    const std::vector<Step> steps {
+        { "nothing laid out yet", false, { { "48 Hz", left, red } }, { none, none, none } },
+        { "laid out", true, { { "48 Hz", left, red } }, { red, none, none } },
+        { "a new text keeps the last", false, { { "96 Hz", middle, green } }, { red, none, none } },
+        { "a newer text still keeps it", false, { { "1.2 kHz", right, blue } }, { red, none, none } },
+        { "the newest of those waiting laid out", true, { { "1.2 kHz", right, blue } }, { none, none, blue } },
+        { "a colour needs no layout", false, { { "1.2 kHz", right, red } }, { none, none, red } },
+        { "texts changing every frame", false, { { "2.4 kHz", middle, red } }, { none, none, red } },
+        { "show the newest laid out", true, { { "4.8 kHz", left, green } }, { none, red, none } },
+        { "and catch up", true, { { "4.8 kHz", left, green } }, { green, none, none } },
+        { "a frame without texts", false, {}, { none, none, none } },
+    };
+
+    MessageLoop::runFor (1);   // messages of earlier tests
+    FrameTexts texts;
+
+    for (const auto& step : steps)
+    {
+        if (step.dispatchFirst)
+            MessageLoop::runFor (1);
+
+        const auto image = paintFrame (texts, step.lines);
+
+        for (auto place : { left, middle, right })
+            EXPECT_EQ (inkIn (image, place), step.expected[(size_t) place]) << step.what << ", place " << (int) place;
     }
 }
 
-TEST (FrameTextsConcurrency, AFrameThatCannotLayOutItsTextsShowsTheLastFramesTexts)
+TEST (FrameTextsConcurrency, ALayoutMessageArrivingAfterItsOwnerHasGoneDoesNothing)
 {
-    // The gate closed, as for a view going away or a message thread that did not
-    // answer: the new text cannot be laid out, and the picture keeps the last texts
-    // rather than losing them.
-    MessageLoop::runFor (1);   // aborts of gates closed before pass
-    MessageThreadGate gate;
-    FrameTexts texts;
-    const auto first = paintFrame (texts, gate, "48.0 Hz");
-    const auto shown = paintFrame (texts, gate, "96.0 Hz");
-    ASSERT_FALSE (samePixels (first, juce::Image (juce::Image::RGB, 200, 40, true)));
-    ASSERT_FALSE (samePixels (first, shown));
-
-    gate.close();
-    EXPECT_TRUE (samePixels (paintFrame (texts, gate, "1.2 kHz"), shown));
+    // The view went away (its render thread stopped) with texts handed over and the
+    // message on its way: it must find nothing to touch.
+    MessageLoop::runFor (1);
+    auto texts = std::make_unique<FrameTexts>();
+    paintFrame (*texts, { { "48 Hz", left, red } });
+    texts.reset();
+    MessageLoop::runFor (1);
 }

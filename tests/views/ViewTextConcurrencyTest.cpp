@@ -50,8 +50,8 @@ TEST (ViewTextConcurrency, ViewsDrawTextOnTheirRenderThreadWhileTheMessageThread
     // line are text. Meanwhile this thread paints labels (through the window and into
     // snapshots), resizes the views, changes the zoom and hides and shows them as a
     // mode switch does. Text drawn on both threads at once is a data race in JUCE's
-    // typeface and glyph caches; hiding or deleting a view while its frame waits for
-    // the message thread must not dead-lock.
+    // typeface and glyph caches; hiding or deleting a view while its texts wait for
+    // the message thread's layout must neither dead-lock nor touch the view gone.
     if (! DesktopWindows::allow() || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X server";
 
@@ -126,7 +126,7 @@ TEST (ViewTextConcurrency, ViewsDrawTextOnTheirRenderThreadWhileTheMessageThread
     EXPECT_GE (spectrumFrames.total, 40);
     EXPECT_GE (scopeFrames.total, 40);
 
-    // Frames are in flight: each view closes its gate and detaches its context first.
+    // Frames and layout messages are in flight: each view detaches its context first.
     spectrum.reset();
     scope.reset();
     window.removeFromDesktop();

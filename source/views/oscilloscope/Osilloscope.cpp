@@ -77,7 +77,6 @@ Osilloscope::~Osilloscope()
     // The worker writes into the engine and the render thread reads it: both stop
     // before any member goes.
     worker.stop();
-    textGate.close();
     glContext.detach();
 }
 
@@ -107,10 +106,6 @@ const ModeDependentParameter& Osilloscope::currentModeParameters() const noexcep
 void Osilloscope::visibilityChanged()
 {
     engine.viewVisible = isVisible();
-
-    // Hiding detaches the context, which waits for a frame that may be waiting for us.
-    if (! isVisible())
-        textGate.abortWait();
 }
 
 void Osilloscope::parentHierarchyChanged()
@@ -174,7 +169,7 @@ void Osilloscope::renderOpenGL()
     {
         renderScale = frame.getRenderingScale();
         drawFrame (*g, renderScale, renderTexts);
-        renderTexts.drawOutlines (*g, textGate);
+        renderTexts.drawOutlines (*g);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "views/plot/AxisSet.h"
 #include "views/FPSCounter.h"
 #include "views/FrameTexts.h"
-#include "views/MessageThreadGate.h"
 #include "OsilloscopeEngine.h"
 #include "views/RunnerOnThread.h"
 
@@ -27,9 +26,9 @@ class VarnicAudioProcessor;
     Threads: the layout (axes' pixel ends, size, zoom) is written by the message thread
     and copied by paint under layoutLock; the sample rate, the column length and the
     threshold marker are relaxed atomics; sweeps are read under the engine's sweepLock.
-    A frame's texts are gathered and drawn at its end; on the render thread they are laid
-    out while the message thread waits in textGate, since JUCE's fonts serve one thread at
-    a time, and nothing else of the frame holds the message thread. The curves and the
+    A frame's texts are gathered and drawn at its end; on the render thread only as
+    outlines the message thread laid out (FrameTexts), since JUCE's fonts serve the
+    message thread, and nothing of a frame waits for the message thread. The curves and the
     input-versus-output dots belong to paint alone; it builds them again only for new
     samples (the engine's flags) or for a layout, scale or setting they were not built for.
 */
@@ -174,7 +173,6 @@ private:
     float builtIODotsScale = 1.0f;
     FrameTexts renderTexts;                              // the render thread's frames' texts
 
-    MessageThreadGate textGate;                          // held by the render thread while it lays out texts
     juce::OpenGLContext glContext;
     RunnerOnThread worker { "OsilloscopeThread" };
 

@@ -46,7 +46,6 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 {
     stopTimer();
     worker.stop();
-    textGate.close();
     openGLContext.detach();
 }
 
@@ -124,10 +123,6 @@ void SpectrumAnalyzer::parentHierarchyChanged()
 void SpectrumAnalyzer::visibilityChanged()
 {
     engine.viewVisible = isVisible();
-
-    // Hiding detaches the context, which waits for a frame that may be waiting for us.
-    if (! isVisible())
-        textGate.abortWait();
 }
 
 void SpectrumAnalyzer::layOut (AxisSet& target) const
@@ -175,7 +170,7 @@ void SpectrumAnalyzer::renderOpenGL()
     if (auto* g = frame.begin (viewSize.get()))
     {
         paintFrame (*g, frame.getRenderingScale(), renderTexts);
-        renderTexts.drawOutlines (*g, textGate);
+        renderTexts.drawOutlines (*g);
     }
 }
 

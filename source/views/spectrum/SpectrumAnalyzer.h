@@ -3,7 +3,6 @@
 #include "views/plot/AxisSet.h"
 #include "views/FPSCounter.h"
 #include "views/FrameTexts.h"
-#include "views/MessageThreadGate.h"
 #include "views/RunnerOnThread.h"
 #include "SharedText.h"
 #include "SpectrumAnalyzerEngine.h"
@@ -23,9 +22,9 @@ struct SpectrumPaintState;
 
     Threads: the mouse, layout, the timer and the editor's writes run on the message
     thread; paint runs on the context's render thread. A frame's texts are gathered and
-    drawn at its end; on the render thread they are laid out while the message thread
-    waits in textGate, since JUCE's fonts serve one thread at a time, and nothing else of
-    the frame holds the message thread. Everything the message thread
+    drawn at its end; on the render thread only as outlines the message thread laid out
+    (FrameTexts), since JUCE's fonts serve the message thread, and nothing of a frame
+    waits for the message thread. Everything the message thread
     hands to paint is an atomic word, a text copied under a short lock, or the axes,
     which paint copies once per frame under displayLock. The curves, columns and peak
     lists belong to paint alone; it reads the engine's results only under
@@ -152,7 +151,6 @@ private:
     RelaxedAtomic<float> lastRenderingScale { 1.0f };    // written by paint, for the mouse's hit tests
 
     RunnerOnThread worker { "SpectrumAnalyzerThread" };
-    MessageThreadGate textGate;                          // held by the render thread while it lays out texts
     juce::OpenGLContext openGLContext;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
