@@ -84,6 +84,7 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
         BlockingStandIn hold;
         std::atomic<bool> holdNextPass { false };
         double frequencyBeforeHold = 0.0, frequencyAfterHold = 0.0;
+        std::atomic<bool> heldPassResumed { false };   // set by the held block, still inside the pre path
         auto* setZero = static_cast<ParameterSharedBetweenBeforeAndAfter*> (nullptr);
 
         PrePathProbe pre ([&]
@@ -94,6 +95,7 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
             frequencyBeforeHold = setZero->generatorParameters[0].frequency;
             hold.block();
             frequencyAfterHold = setZero->generatorParameters[0].frequency;
+            heldPassResumed = true;
         });
 
         setZero = &pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
@@ -106,16 +108,15 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
         audioThread.waitForBlocks (2);
         holdNextPass = true;
         hold.waitUntilBlocked();
-        const auto blocksBeforeTheHeldOne = audioThread.getBlocksPlayed();
 
         std::atomic<bool> callStarted { false };
-        int blocksWhenReturned = -1;
+        bool resumedWhenReturned = false;
         std::thread messageThread ([&]
         {
             callStarted = true;
             c.handOver (pre);
             setZero->generatorParameters[0].frequency = 1000.0;   // the panel edits set 0
-            blocksWhenReturned = audioThread.getBlocksPlayed();
+            resumedWhenReturned = heldPassResumed;
         });
 
         // The call has come as far as handing set 0 over, which the held block does not see.
@@ -126,7 +127,7 @@ TEST (RoleSwitchConcurrency, HandOverReturnsOnlyOnceTheAudioThreadHasLeftThePreP
         messageThread.join();
         audioThread.stop();
 
-        EXPECT_GT (blocksWhenReturned, blocksBeforeTheHeldOne);
+        EXPECT_TRUE (resumedWhenReturned);
         EXPECT_EQ (frequencyAfterHold, frequencyBeforeHold);
         EXPECT_EQ (setZero->generatorParameters[0].frequency, 1000.0);
         EXPECT_FALSE (pre.settings.isPre.get());

@@ -21,9 +21,6 @@ public:
     /** Waits until count more blocks have been played, however long that takes. */
     void waitForBlocks (int count) const;
 
-    /** The blocks whose processBlock has returned. */
-    int getBlocksPlayed() const { return blocksPlayed.load(); }
-
     /** After the block under way, no block comes until 'idle' is released, as from a host
         that stops processing while it is idle. */
     void goIdleIn (BlockingStandIn& idle);
