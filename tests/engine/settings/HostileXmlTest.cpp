@@ -23,9 +23,9 @@ namespace
         return juce::String::repeatedString (piece, times);
     }
 
-    juce::String nested (int depth, const juce::String& inside = {})
+    juce::String nested (int depth)
     {
-        return repeated ("<a>", depth) + inside + repeated ("</a>", depth);
+        return repeated ("<a>", depth) + repeated ("</a>", depth);
     }
 
     /** Runs a reader on a stack as small as some hosts give the threads that load a
