@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "support/MessageLoop.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -135,10 +136,7 @@ namespace
     class HostedHostileInput : public ::testing::Test
     {
     protected:
-        void SetUp() override    { folder.createDirectory(); }
-        void TearDown() override { folder.deleteRecursively(); }
-
-        const juce::File folder = juce::File (VARNIC_HOST_TEST_TMP).getNonexistentChildFile ("hostile-input", "");
+        const ScratchFolder folder { "hostile-input", juce::File (VARNIC_HOST_TEST_TMP) };
     };
 }
 

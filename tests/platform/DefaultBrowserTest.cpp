@@ -1,4 +1,5 @@
 #include "platform/DefaultBrowser.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ namespace
     public:
         RecordingOpener()
         {
-            folder.createDirectory();
             const auto script = folder.getChildFile ("xdg-open");
             script.replaceWithText ("#!/bin/sh\n"
                                     "printf '%s\\n%s' \"$#\" \"$1\" > \"$VARNIC_OPENED.part\"\n"
@@ -21,7 +21,7 @@ namespace
                                     false, false, "\n");
             script.setExecutePermission (true);
 
-            setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+            setenv ("PATH", (folder.get().getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
             setenv ("VARNIC_OPENED", record.getFullPathName().toRawUTF8(), 1);
         }
 
@@ -29,7 +29,6 @@ namespace
         {
             setenv ("PATH", previousPath.toRawUTF8(), 1);
             unsetenv ("VARNIC_OPENED");
-            folder.deleteRecursively();
         }
 
         /** "<argument count>\n<first argument>", once the opener has run (waits at most 5 s). */
@@ -41,7 +40,7 @@ namespace
             return record.loadFileAsString();
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-opener-" + juce::String ((int) getpid()), "");
+        const ScratchFolder folder { "varnic-opener" };
         const juce::File record = folder.getChildFile ("opened");
 
     private:
@@ -84,7 +83,7 @@ TEST (DefaultBrowser, TheAddressIsOneArgumentAndNeverACommand)
 
         EXPECT_EQ (opener.waitForRecord(), "1\n" + address);
         EXPECT_FALSE (opener.folder.getChildFile ("opened.owned").exists());
-        EXPECT_EQ (opener.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << address;
+        EXPECT_EQ (opener.folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << address;
     }
 }
 
@@ -107,13 +106,11 @@ TEST (DefaultBrowser, AMissingOpenerIsReportedAndLeavesNoChild)
 {
     const auto before = childrenOfThisProcess();
     const juce::String previousPath { getenv ("PATH") };
-    const auto emptyFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-no-opener", "");
-    emptyFolder.createDirectory();
-    setenv ("PATH", emptyFolder.getFullPathName().toRawUTF8(), 1);
+    const ScratchFolder emptyFolder ("varnic-no-opener");
+    setenv ("PATH", emptyFolder.get().getFullPathName().toRawUTF8(), 1);
 
     EXPECT_FALSE (DefaultBrowser::openPage ("https://example.com/download"));
 
     setenv ("PATH", previousPath.toRawUTF8(), 1);
-    emptyFolder.deleteRecursively();
     EXPECT_EQ (childrenOfThisProcess(), before);
 }

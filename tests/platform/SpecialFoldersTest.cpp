@@ -1,4 +1,5 @@
 #include "platform/SpecialFolders.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,19 @@ namespace
     public:
         ScopedHome()
         {
-            home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
         }
 
         ~ScopedHome()
         {
             setenv ("HOME", previous.toRawUTF8(), 1);
-            home.deleteRecursively();
         }
 
-        const juce::File& get() const { return home; }
+        const juce::File& get() const { return home.get(); }
 
     private:
         const juce::String previous { getenv ("HOME") };
-        const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-home", "");
+        const ScratchFolder home { "varnic-home" };
     };
 }
 

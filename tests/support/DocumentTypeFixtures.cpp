@@ -1,18 +1,11 @@
 #include "DocumentTypeFixtures.h"
 
 DocumentTypeFixtures::DocumentTypeFixtures()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-doctype", "")),
-      subset (folder.getChildFile ("subset.dtd")),
+    : subset (folder.getChildFile ("subset.dtd")),
       entities (folder.getChildFile ("entities.dtd"))
 {
-    folder.createDirectory();
     subset.replaceWithText ("<!ENTITY e \"x&e;\">");
     entities.replaceWithText ("<!ENTITY e \"xxxxxx&e;\">");
-}
-
-DocumentTypeFixtures::~DocumentTypeFixtures()
-{
-    folder.deleteRecursively();
 }
 
 // JUCE follows a reference inside an entity's value only when the '&' stands at the

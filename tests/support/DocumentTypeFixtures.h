@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -18,13 +20,12 @@ public:
     };
 
     DocumentTypeFixtures();
-    ~DocumentTypeFixtures();
 
     /** The variants of a document whose root element has content and a closing tag. */
     std::vector<Document> variantsOf (const juce::String& goodDocument) const;
 
 private:
-    const juce::File folder;
+    const ScratchFolder folder { "varnic-doctype" };
     const juce::File subset;     // read as the external subset
     const juce::File entities;   // read as a parameter entity
 };

@@ -1,22 +1,18 @@
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
 
-// Every test process gets its own HOME, so nothing it writes (the log, settings)
-// lands in the developer's real folders or collides with a parallel test.
-static juce::File makePrivateHome()
-{
-    char pattern[] = "/tmp/varnic-home-XXXXXX";
-    const char* folder = mkdtemp (pattern);
-    setenv ("HOME", folder != nullptr ? folder : "/tmp", 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    return juce::File (folder != nullptr ? folder : "");
-}
-
 int main (int argc, char** argv)
 {
-    const auto home = makePrivateHome();
+    // Every test process gets its own HOME, so nothing it writes (the log, settings)
+    // lands in the developer's real folders or collides with a parallel test.
+    const ScratchFolder home ("varnic-home", juce::File ("/tmp"));
+    setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
     testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
@@ -24,9 +20,6 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
-
-    if (home.getFullPathName().startsWith ("/tmp/varnic-home-"))
-        home.deleteRecursively();
 
     return result;
 }

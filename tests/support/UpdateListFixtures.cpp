@@ -31,14 +31,3 @@ juce::String UpdateListFixtures::cachedList (const char* version, const juce::St
 {
     return listWith ({ { version, page.toRawUTF8() } }, "downloadtime=" + juce::String (downloadTime));
 }
-
-UpdateListFixtures::Folder::Folder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("varnic-updates", ""))
-{
-    folder.createDirectory();
-}
-
-UpdateListFixtures::Folder::~Folder()
-{
-    folder.deleteRecursively();
-}

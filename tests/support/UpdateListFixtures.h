@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <initializer_list>
@@ -19,13 +21,10 @@ struct UpdateListFixtures
     class Folder
     {
     public:
-        Folder();
-        ~Folder();
-
-        const juce::File& get() const { return folder; }
+        const juce::File& get() const { return folder.get(); }
         juce::File cacheFile() const { return folder.getChildFile ("updates.xml"); }
 
     private:
-        const juce::File folder;
+        const ScratchFolder folder { "varnic-updates" };
     };
 };
