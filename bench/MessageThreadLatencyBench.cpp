@@ -1,3 +1,5 @@
+#include "MessageThreadPinger.h"
+
 #include "editor/VarnicAudioProcessorEditor.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
@@ -15,72 +17,16 @@
 // The editor is built in this process (its views render through real OpenGL contexts on
 // the X display) with a pair playing on a thread of its own, as a host's audio thread.
 // With the debug line on, the views' texts change every frame (its frame rate and queue).
+// bench/host measures the same through the built bundle in the host harness; this one
+// reaches what a host cannot: the views directly, and texts that change every frame.
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
 
     constexpr int switches = 20;
+    constexpr int hides = 10;
     constexpr int msBetweenSwitches = 400;
-
-    /** Posts a message every 2 ms; the message thread notes how late each arrives. */
-    class Pinger
-    {
-    public:
-        Pinger()
-        {
-            thread = std::thread ([this]
-            {
-                while (! stopRequested)
-                {
-                    (new Ping (*this))->post();
-                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                }
-            });
-        }
-
-        ~Pinger()   { stop(); }
-
-        void stop()
-        {
-            stopRequested = true;
-
-            if (thread.joinable())
-                thread.join();
-
-            MessageLoop::runFor (50);   // the pings still queued
-        }
-
-        void report (benchmark::State& state)
-        {
-            std::sort (latenessMs.begin(), latenessMs.end());
-            const auto at = [&] (double fraction) { return latenessMs[(size_t) (fraction * (double) (latenessMs.size() - 1))]; };
-
-            state.counters["median_ms"] = latenessMs.empty() ? 0.0 : at (0.5);
-            state.counters["p99_ms"] = latenessMs.empty() ? 0.0 : at (0.99);
-            state.counters["longest_ms"] = latenessMs.empty() ? 0.0 : latenessMs.back();
-            state.counters["over_40ms"] = (double) std::count_if (latenessMs.begin(), latenessMs.end(), [] (double ms) { return ms > 40.0; });
-            state.counters["pings"] = (double) latenessMs.size();
-        }
-
-    private:
-        struct Ping : public juce::MessageManager::MessageBase
-        {
-            explicit Ping (Pinger& p) : pinger (p) {}
-
-            void messageCallback() override
-            {
-                pinger.latenessMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - sentAt).count());
-            }
-
-            Pinger& pinger;
-            const Clock::time_point sentAt = Clock::now();
-        };
-
-        std::atomic<bool> stopRequested { false };
-        std::vector<double> latenessMs;   // message thread
-        std::thread thread;
-    };
 
     /** A connected pair playing noise in real time on a thread of its own. */
     class PlayingPair
@@ -130,12 +76,7 @@ static void messageThreadWithNoWindow (benchmark::State& state)
     PlayingPair playing;
 
     for (auto _ : state)
-    {
-        Pinger pinger;
-        MessageLoop::runFor (switches * msBetweenSwitches);
-        pinger.stop();
-        pinger.report (state);
-    }
+        MessageThreadPinger::pingFor (state, switches * msBetweenSwitches);
 }
 
 static void messageThreadDuringModeSwitches (benchmark::State& state)
@@ -160,20 +101,28 @@ static void messageThreadDuringModeSwitches (benchmark::State& state)
         editor->setVisible (true);
         MessageLoop::runFor (1000);
 
-        Pinger pinger;
-        Clock::duration longestSwitch {}, longestHide {};
+        MessageThreadPinger pinger;
+        Clock::duration longestSwitch {};
 
         for (int i = 0; i < switches; ++i)
         {
-            // A switch hides one view (its context detached) and shows the other; the hide
-            // is timed on its own first.
-            const auto toScope = i % 2 == 0;
-            juce::Component* shownView = toScope ? (juce::Component*) editor->spectrumAnalyzer.get() : editor->oscilloscope.get();
+            // As the mode selector switches: one view hidden (its context detached), the other shown.
             const auto switchStart = Clock::now();
-            shownView->setVisible (false);
-            longestHide = std::max (longestHide, Clock::now() - switchStart);
-            editor->setAnalysisMode (toScope ? 1 : 0);
+            editor->setAnalysisMode (i % 2 == 0 ? 1 : 0);
             longestSwitch = std::max (longestSwitch, Clock::now() - switchStart);
+            MessageLoop::runFor (msBetweenSwitches);
+        }
+
+        // A hide on its own, as when the host hides the window: it waits for one ordinary frame.
+        Clock::duration longestHide {};
+        auto& view = *editor->spectrumAnalyzer;
+
+        for (int i = 0; i < hides; ++i)
+        {
+            const auto hideStart = Clock::now();
+            view.setVisible (false);
+            longestHide = std::max (longestHide, Clock::now() - hideStart);
+            view.setVisible (true);
             MessageLoop::runFor (msBetweenSwitches);
         }
 
@@ -187,6 +136,7 @@ static void messageThreadDuringModeSwitches (benchmark::State& state)
 
     state.counters["target_over_40ms"] = 120.0;
     state.counters["target_longest_ms"] = 120.0;
+    state.counters["target_hide_ms"] = 50.0;
 }
 
 BENCHMARK (messageThreadWithNoWindow)->Unit (benchmark::kMillisecond)->Iterations (1);

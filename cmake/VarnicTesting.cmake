@@ -11,6 +11,8 @@ include(GoogleTest)
 set(VARNIC_TEST_TIMEOUT 300)
 set(VARNIC_HOST_TEST_TIMEOUT 300)
 
+set(VARNIC_BUILT_BUNDLE "${CMAKE_BINARY_DIR}/source/Varnic_artefacts/$<CONFIG>/VST3/Varnic.vst3")
+
 # varnic_add_test_program(NAME SOURCES <files...> [LABELS <labels...>])
 function(varnic_add_test_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LABELS" ${ARGN})
@@ -23,4 +25,33 @@ function(varnic_add_test_program name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${VARNIC_TEST_TIMEOUT}
                    ENVIRONMENT "VARNIC_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+endfunction()
+
+# varnic_add_host_program(NAME SOURCES <files...>): a program that loads the built bundle
+# as a DAW does, with the harness's host side (tests/host) and the tests' message loop
+# and X setup. It links JUCE's hosting side and no plug-in code. VARNIC_BUNDLE, when set,
+# names another bundle than the one built here.
+function(varnic_add_host_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    set(host "${PROJECT_SOURCE_DIR}/tests/host")
+    set(support "${PROJECT_SOURCE_DIR}/tests/support")
+    juce_add_console_app(${name} PRODUCT_NAME "${name}")
+    target_sources(${name} PRIVATE ${ARG_SOURCES}
+        "${host}/HostedPlugin.cpp" "${host}/HostedPair.cpp" "${host}/TrackFeeder.cpp" "${host}/HostEditorWindow.cpp"
+        "${support}/MessageLoop.cpp" "${support}/DesktopWindows.cpp")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(${name} PRIVATE
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        VARNIC_BUILT_BUNDLE="${VARNIC_BUILT_BUNDLE}")
+    find_package(X11 REQUIRED)
+    target_link_libraries(${name} PRIVATE
+        X11::X11
+        X11::Xtst
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+        juce::juce_recommended_config_flags)
+    add_dependencies(${name} Varnic_VST3)
 endfunction()

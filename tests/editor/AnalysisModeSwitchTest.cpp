@@ -92,6 +92,53 @@ TEST (AnalysisModeSwitch, ModeAppliesViewsControlsAndDiagramSwitches)
         }
 }
 
+TEST (AnalysisModeSwitch, TheViewGoingIsHiddenBeforeTheViewComingIsShown)
+{
+    // Hiding a view waits for the render pass in progress; shown first, the other view
+    // would make that pass the set-up of its context, and the hide would wait for it too.
+    struct VisibilityLog : public juce::ComponentListener
+    {
+        void componentVisibilityChanged (juce::Component& c) override
+        {
+            (c.isVisible() ? shown : hidden).add (c.getName());
+            hiddenBeforeAnyShown = hiddenBeforeAnyShown && (c.isVisible() || shown.isEmpty());
+        }
+
+        juce::StringArray shown, hidden;
+        bool hiddenBeforeAnyShown = true;
+    };
+
+    const struct { int from, to; } switches[] = { { 0, 1 }, { 1, 0 }, { 3, 4 }, { 2, 3 }, { 1, 3 }, { 0, 2 } };
+
+    for (const auto& change : switches)
+    {
+        SCOPED_TRACE (juce::String (change.from) + " to " + juce::String (change.to));
+        EditorRig rig (false, 3, 48000.0, [] (auto& s) { s.withAnalyzers = true; });
+        auto& editor = rig.openEditor();
+        editor.setAnalysisMode (change.from);
+
+        VisibilityLog log;
+        const std::pair<juce::Component*, const char*> parts[] = {
+            { editor.spectrumAnalyzer.get(), "spectrum" }, { editor.oscilloscope.get(), "scope" }, { editor.oscilloscopeControls.get(), "scope controls" } };
+
+        for (auto& [part, name] : parts)
+        {
+            part->setName (name);
+            part->addComponentListener (&log);
+        }
+
+        editor.setAnalysisMode (change.to);
+
+        const bool toScope = change.to == 1 || change.to == 3, fromScope = change.from == 1 || change.from == 3;
+        EXPECT_EQ (log.shown, toScope == fromScope ? juce::StringArray() : toScope ? juce::StringArray ("scope", "scope controls") : juce::StringArray ("spectrum"));
+        EXPECT_EQ (log.hidden, toScope == fromScope ? juce::StringArray() : toScope ? juce::StringArray ("spectrum") : juce::StringArray ("scope", "scope controls"));
+        EXPECT_TRUE (log.hiddenBeforeAnyShown);
+
+        for (auto& [part, name] : parts)
+            part->removeComponentListener (&log);
+    }
+}
+
 TEST (AnalysisModeSwitch, SpectrumAnalyzerFramesAndLabelsEachOfItsModes)
 {
     struct Case { int mode; int sync, overlap; bool window, rightAxis; float leftStart, leftEnd, rightStart, rightEnd;

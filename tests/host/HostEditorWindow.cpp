@@ -5,10 +5,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
-    Display* readerDisplay()
+    Display* harnessDisplay()
     {
         static Display* display = XOpenDisplay (nullptr);
         return display;
@@ -48,10 +49,24 @@ juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const 
     return image;
 }
 
+void HostEditorWindow::click (juce::Point<int> inEditor) const
+{
+    auto* display = harnessDisplay();
+
+    if (display == nullptr || editor == nullptr)
+        return;
+
+    const auto onScreen = editor->localPointToGlobal (inEditor);
+    XTestFakeMotionEvent (display, -1, onScreen.x, onScreen.y, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+    XFlush (display);
+}
+
 juce::Image HostEditorWindow::capture() const
 {
     auto* peer = window != nullptr ? window->getPeer() : nullptr;
-    auto* display = readerDisplay();
+    auto* display = harnessDisplay();
 
     if (peer == nullptr || display == nullptr)
         return {};

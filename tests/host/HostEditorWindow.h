@@ -21,6 +21,10 @@ public:
     bool isOpen() const noexcept   { return editor != nullptr; }
     juce::AudioProcessorEditor* getEditor() const noexcept   { return editor; }
 
+    /** Presses and releases the left button at a point of the editor with the X
+        server's pointer, as a user's click reaches the plug-in's own window. */
+    void click (juce::Point<int> inEditor) const;
+
     /** The window's pixels as the X server shows them. */
     juce::Image capture() const;
 

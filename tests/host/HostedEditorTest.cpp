@@ -1,6 +1,5 @@
 #include "HostEditorWindow.h"
-#include "HostedPlugin.h"
-#include "TrackFeeder.h"
+#include "HostedPair.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
@@ -9,31 +8,6 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-    // The host prepares for longer blocks than it plays, as hosts that split blocks do.
-    // The plug-in's block timeout follows the prepared size (512 ms here, 30 ms for
-    // 512): a thread of this machine stalled for tens of milliseconds is not read as a
-    // stopped host, and the pair stays connected through it.
-    constexpr int preparedBlockSize = 16384;
-
-    void setState (juce::AudioPluginInstance& instance, const juce::String& attributes)
-    {
-        HostedPlugin::setPluginDocument (instance, "<Varnic><ParameterForSerialization " + attributes + "/></Varnic>");
-    }
-
-    juce::String postState (int group, int mode, int percent)
-    {
-        // Muted, so that a connected post is silent and an unpaired one passes the track.
-        return "isPre=\"0\" group=\"" + juce::String (group) + "\" withAnalyzers=\"1\" muteOut=\"1\" analysisMode=\""
-             + juce::String (mode) + "\" scalePercent=\"" + juce::String (percent) + "\"";
-    }
-
-    juce::String preState (int group)
-    {
-        return "isPre=\"1\" group=\"" + juce::String (group) + "\"";
-    }
-
     juce::File pictureFolder()
     {
         const auto chosen = juce::SystemStats::getEnvironmentVariable ("VARNIC_SNAPSHOT_DIR", {});
@@ -50,37 +24,6 @@ namespace
         juce::FileOutputStream stream (file);
         juce::PNGImageFormat().writeImageToStream (image, stream);
     }
-
-    /** A pre and a post instance of the bundle on one track, audio running. */
-    struct HostedPair
-    {
-        explicit HostedPair (int group)
-            : pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize)),
-              post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize))
-        {
-            setState (*pre, preState (group));
-            setState (*post, postState (group, 0, 100));
-            feeder = std::make_unique<TrackFeeder> (*pre, *post, sampleRate, blockSize);
-            feeder->start();
-        }
-
-        ~HostedPair()
-        {
-            feeder.reset();
-        }
-
-        /** Changes an instance's state with the audio stopped for a moment. */
-        void restate (juce::AudioPluginInstance& instance, const juce::String& attributes)
-        {
-            feeder->stop();
-            setState (instance, attributes);
-            feeder->start();
-        }
-
-        HostedPlugin host;
-        std::unique_ptr<juce::AudioPluginInstance> pre, post;
-        std::unique_ptr<TrackFeeder> feeder;
-    };
 
     const juce::Colour connectedGreen (0xff2a952a);
 
@@ -130,8 +73,8 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         const float z = (float) percent / 100.0f;
         // A pre instance keeps only its role and group in its state; its zoom comes from
         // a post state loaded first (in another group), as a user switching roles would leave it.
-        pair.restate (*pair.pre, postState (3, 0, percent));
-        pair.restate (*pair.pre, preState (6));
+        pair.restate (*pair.pre, HostedPair::postState (3, 0, percent));
+        pair.restate (*pair.pre, HostedPair::preState (6));
         ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect again";
 
         {
@@ -151,7 +94,7 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         for (int mode = 0; mode < 5; ++mode)
         {
             SCOPED_TRACE (juce::String (modeNames[mode]) + " at " + juce::String (percent));
-            pair.restate (*pair.post, postState (6, mode, percent));
+            pair.restate (*pair.post, HostedPair::postState (6, mode, percent));
             HostEditorWindow window (*pair.post);
             ASSERT_TRUE (window.isOpen());
             MessageLoop::runFor (mode == 0 ? 1200 : 500);   // the spectrum averages a while for its picture
@@ -196,10 +139,10 @@ TEST_F (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
 
     // No editor is open now. The pre moves to another group: the post's pairing timer must
     // notice and pass the track again (a tick every 100 ms; the wait allows a loaded machine).
-    pair.restate (*pair.pre, preState (5));
+    pair.restate (*pair.pre, HostedPair::preState (5));
     EXPECT_TRUE (pair.feeder->waitForPostOutput (false, 10000)) << "the post's timer stalled";
 
     // And back: both timers pair them again.
-    pair.restate (*pair.pre, preState (4));
+    pair.restate (*pair.pre, HostedPair::preState (4));
     EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
 }

@@ -11,7 +11,7 @@ HostedPlugin::HostedPlugin()
 
 juce::String HostedPlugin::getBundlePath()
 {
-    return juce::SystemStats::getEnvironmentVariable ("VARNIC_BUNDLE", {});
+    return juce::SystemStats::getEnvironmentVariable ("VARNIC_BUNDLE", VARNIC_BUILT_BUNDLE);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createInstance (const juce::AudioChannelSet& layout,

@@ -8,7 +8,7 @@ class HostedPlugin
 public:
     HostedPlugin();
 
-    /** The bundle path from VARNIC_BUNDLE. */
+    /** VARNIC_BUNDLE, or else the bundle built beside this program. */
     static juce::String getBundlePath();
 
     bool isLoaded() const { return description != nullptr; }
