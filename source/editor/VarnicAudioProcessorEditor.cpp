@@ -440,13 +440,19 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     // The view going is hidden before the one coming is shown. A hide waits for the render
     // pass in progress, and once the other view is shown that pass sets up its context.
     const bool spectrumShown = ! scopeMode && shown, scopeShown = scopeMode && shown;
-    juce::Component* const parts[] = { spectrumAnalyzer.get(), oscilloscope.get(), oscilloscopeControls.get() };
-    const bool partShown[] = { spectrumShown, scopeShown, scopeShown };
 
-    for (const bool showing : { false, true })
-        for (size_t i = 0; i < std::size (parts); ++i)
-            if (partShown[i] == showing)
-                parts[i]->setVisible (showing);
+    if (! spectrumShown)
+        spectrumAnalyzer->setVisible (false);
+
+    if (! scopeShown)
+    {
+        oscilloscope->setVisible (false);
+        oscilloscopeControls->setVisible (false);
+    }
+
+    spectrumAnalyzer->setVisible (spectrumShown);
+    oscilloscope->setVisible (scopeShown);
+    oscilloscopeControls->setVisible (scopeShown);
 
     if (scopeMode)
         oscilloscope->resized();

@@ -73,7 +73,12 @@ void LatencyDump::write (Copies& c, const juce::File& file)
     }
     else
     {
-        juce::Logger::writeToLog ("The latency dump is not written to \"" + file.getFullPathName() + "\": " + whyRefused);
+        // Logged on the message thread: the log may go with the last instance while this
+        // thread still runs, and it goes on the message thread.
+        juce::MessageManager::callAsync ([line = "The latency dump is not written to \"" + file.getFullPathName() + "\": " + whyRefused]
+        {
+            juce::Logger::writeToLog (line);
+        });
     }
 
     c.stage.store (Copies::empty, std::memory_order_release);

@@ -9,7 +9,7 @@
 /** The debug dump of the latency estimator's two capture rings: "dump.csv" in the
     process's current directory, one line "%e\t%e\n" (processed, bypassed) per ring
     index. A link, pipe or anything else not a regular file of that name is refused,
-    with the reason in the log.
+    with the reason in the log, written from the message thread.
 
     The audio thread only copies the rings into memory sized beforehand; a timer on the
     message thread hands a copy to a writer thread of its own, so neither the audio nor

@@ -169,7 +169,7 @@ void SpectrumAnalyzer::renderOpenGL()
 
     if (auto* g = frame.begin (viewSize.get()))
     {
-        paintFrame (*g, frame.getRenderingScale(), renderTexts);
+        drawFrame (*g, frame.getRenderingScale(), renderTexts);
         renderTexts.drawOutlines (*g);
     }
 }
@@ -214,11 +214,11 @@ SpectrumPaintState SpectrumAnalyzer::takePaintState (float renderingScale)
 void SpectrumAnalyzer::paintAtScale (juce::Graphics& g, float renderingScale)
 {
     FrameTexts texts;
-    paintFrame (g, renderingScale, texts);
+    drawFrame (g, renderingScale, texts);
     texts.drawGlyphs (g);
 }
 
-void SpectrumAnalyzer::paintFrame (juce::Graphics& g, float renderingScale, FrameTexts& texts)
+void SpectrumAnalyzer::drawFrame (juce::Graphics& g, float renderingScale, FrameTexts& texts)
 {
     fpsCounter.addFrame();
     const auto st = takePaintState (renderingScale);

@@ -124,7 +124,7 @@ private:
     ModeDependentParameter& currentModeParameters() const noexcept;
     SpectrumPaintState takePaintState (float renderingScale);
     /** Paints everything of a frame, its texts into the FrameTexts given. */
-    void paintFrame (juce::Graphics&, float renderingScale, FrameTexts&);
+    void drawFrame (juce::Graphics&, float renderingScale, FrameTexts&);
     void buildCurves (bool rebuild, FreqResponseSeries&, float hueOffset, float alphaFactor,
                       juce::Graphics&, FrameTexts&, int& legendRow, const SpectrumPaintState&, const SpectrumCurveBuilder::Options&);
     AxisSet axesForMouse() const;

@@ -41,6 +41,7 @@ TEST (LatencyDump, WritesOnlyARegularFileOfItsName)
         dump.prepareToPlay (3);
         ASSERT_TRUE (dump.capture (processed, bypassed, 3));
         ASSERT_TRUE (MessageLoop::runUntil ([&] { return dump.capture (processed, bypassed, 3); }, 60000));
+        MessageLoop::runFor (1);   // a refusal reaches the log through the message loop
 
         const auto refusals = log.getLines().joinIntoString ("\n");
         EXPECT_EQ (elsewhere.loadFileAsString(), target);
