@@ -2,6 +2,9 @@
 
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
+# XML from outside the program is parsed by expat, which reports errors instead of
+# recursing or looping on hostile text.
+find_package(EXPAT REQUIRED)
 
 # Debian's JUCE ships without its bundled FLAC and Ogg Vorbis sources.
 pkg_check_modules(VARNIC_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)

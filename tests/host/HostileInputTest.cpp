@@ -23,8 +23,9 @@ namespace
     const juce::String selfReferringDocument = "<!DOCTYPE BWFXML [<!ENTITY e \"x&e;\">]>\n<BWFXML><NOTE>&e;</NOTE></BWFXML>";
 
     /** A second of a 0.5 sine at 1 kHz, 16-bit mono, with a metadata chunk of this type
-        and text after the samples, where the reader meets it too. */
-    juce::MemoryBlock wavWithChunk (const char* type, const juce::String& text)
+        and text after the samples, where the reader meets it too. The chunk claims its
+        size, or claimedSize when that is given. */
+    juce::MemoryBlock wavWithChunk (const char* type, const juce::String& text, int claimedSize = -1)
     {
         const auto frames = (int) sampleRate;
         const auto textBytes = (int) text.getNumBytesAsUTF8();
@@ -48,7 +49,7 @@ namespace
             wav.writeShort ((short) (16384.0 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate)));
 
         wav.write (type, 4);
-        wav.writeInt (textBytes);
+        wav.writeInt (claimedSize >= 0 ? claimedSize : textBytes);
         wav.write (text.toRawUTF8(), (size_t) textBytes);
 
         if (textBytes % 2 != 0)
@@ -147,13 +148,17 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
         const char* name;
         const char* chunkType;   // null: a named pipe no one writes to
         juce::String chunkText;
+        int claimedSize;         // -1: the text's
         bool plays;
+        juce::String postStateTail = {};   // put before the post state's closing tag: it still loads, or the file is never played
     } cases[] = {
-        { "a named pipe no one writes to", nullptr, {}, false },
-        { "a WAV whose iXML refers to itself", "iXML", selfReferringDocument, true },
-        { "a WAV whose iXML nests 100,000 deep", "iXML", nestedDocument (100000), true },
-        { "a WAV whose axml nests 100,000 deep", "axml", nestedDocument (100000), true },
-        { "a WAV with a plain iXML", "iXML", nestedDocument (3), true },
+        { "a named pipe no one writes to", nullptr, {}, -1, false },
+        { "a WAV whose iXML refers to itself", "iXML", selfReferringDocument, -1, true },
+        { "a WAV whose iXML nests 100,000 deep", "iXML", nestedDocument (100000), -1, true },
+        { "a WAV whose axml nests 100,000 deep", "axml", nestedDocument (100000), -1, true },
+        { "a WAV with a plain iXML", "iXML", nestedDocument (3), -1, true },
+        { "a WAV whose cue labels run past its end", "LIST", "adtllabl", 1000000, true },
+        { "a post state with a processing instruction followed by text", "iXML", nestedDocument (3), -1, true, "<?x?>y" },
     };
 
     HostedPlugin host;
@@ -171,7 +176,7 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
         }
         else
         {
-            const auto wav = wavWithChunk (c.chunkType, c.chunkText);
+            const auto wav = wavWithChunk (c.chunkType, c.chunkText, c.claimedSize);
             ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
         }
 
@@ -179,8 +184,9 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
         auto post = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
         ASSERT_TRUE (pre != nullptr && post != nullptr);
 
-        const auto document = postPlaying (*post, group, file);
+        auto document = postPlaying (*post, group, file);
         ASSERT_TRUE (document.isNotEmpty());
+        document = document.replace ("</Varnic>", c.postStateTail + "</Varnic>");
         HostedPlugin::setPluginDocument (*post, document);
         HostedPlugin::setPluginDocument (*pre, "<Varnic><ParameterForSerialization isPre=\"1\" group=\"" + juce::String (group) + "\"/></Varnic>");
 
@@ -195,8 +201,9 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
     }
 }
 
-// A state nested 60,000 deep or expanding an entity without end, restored by the host:
-// the instance keeps what it had.
+// A state nested 60,000 deep, expanding an entity without end, hiding its depth behind a
+// stray quote or cut off in a character reference, restored by the host: the instance
+// keeps what it had.
 TEST_F (HostedHostileInput, AHostileStateChangesNothing)
 {
     HostedPlugin host;
@@ -208,7 +215,9 @@ TEST_F (HostedHostileInput, AHostileStateChangesNothing)
     const auto valid = "<Varnic><ParameterForSerialization isPre=\"1\" group=\"2\"/>";
 
     for (const auto& document : { valid + juce::String::repeatedString ("<n>", 60000) + juce::String::repeatedString ("</n>", 60000) + "</Varnic>",
-                                  "<!DOCTYPE Varnic [<!ENTITY e \"x&e;\">]>\n" + juce::String (valid) + "<Note>&e;</Note></Varnic>" })
+                                  "<!DOCTYPE Varnic [<!ENTITY e \"x&e;\">]>\n" + juce::String (valid) + "<Note>&e;</Note></Varnic>",
+                                  valid + juce::String ("<n '>") + juce::String::repeatedString ("<n>", 60000) + "</Varnic>",
+                                  valid + juce::String ("&#x") })
     {
         HostedPlugin::setPluginDocument (*instance, document);
         EXPECT_EQ (HostedPlugin::getPluginState (*instance), before);

@@ -1,7 +1,5 @@
 #include "AudioFileFixtures.h"
 
-#include <cstring>
-
 juce::File AudioFileFixtures::getFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("audio-fixtures");
@@ -43,26 +41,4 @@ juce::File AudioFileFixtures::writeBytes (const juce::String& fileName, const ju
     file.create();   // exists even when empty
     file.appendData (bytes.getData(), bytes.getSize());
     return file;
-}
-
-juce::File AudioFileFixtures::withChunk (const juce::File& wav, const juce::String& fileName, const char* type, const juce::MemoryBlock& content)
-{
-    juce::MemoryBlock bytes;
-    wav.loadFileAsData (bytes);
-    jassert (bytes.getSize() >= 12 && std::strlen (type) == 4);
-
-    {
-        juce::MemoryOutputStream out (bytes, true);
-        out.write (type, 4);
-        out.writeInt ((int) content.getSize());
-        out << content;
-
-        if (content.getSize() % 2 != 0)
-            out.writeByte (0);
-    }
-
-    // "RIFF", then the size of all that follows it.
-    const auto riffSize = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (bytes.getSize() - 8));
-    bytes.copyFrom (&riffSize, 4, 4);
-    return writeBytes (fileName, bytes);
 }

@@ -18,9 +18,5 @@ struct AudioFileFixtures
     /** A file of these bytes, for files that are not what their name says. */
     static juce::File writeBytes (const juce::String& fileName, const juce::MemoryBlock&);
 
-    /** A copy of a WAV file, named fileName, with one more chunk of this four-character
-        type and content at its end. */
-    static juce::File withChunk (const juce::File& wav, const juce::String& fileName, const char* type, const juce::MemoryBlock& content);
-
     static juce::File getFolder();
 };

@@ -4,23 +4,18 @@
 
 #include <vector>
 
-/** A good document and the same document made hostile to JUCE's parser, which recurses
-    once per nested element and expands a self-referring entity without end. */
+/** A good document and the same document made hostile to JUCE's parser: markup that it
+    recurses on, expands, loops on or reads past the text on. */
 struct HostileXmlDocuments
 {
     struct Document
     {
         const char* name;
         juce::String text;
-        bool hostile;
+        bool read;   // what the good document says takes effect
     };
 
-    /** The good document whose root has content and a closing tag; with a
-        self-referring entity used in it; with 60,000 nested elements in its root (too
-        big for a size-bounded reader); with 3,000 (small enough for one, deep enough to
-        overflow a small thread stack). */
+    /** The good document (whose root has content and a closing tag) as it is, and with
+        each hostile piece put just before its root's closing tag. */
     static std::vector<Document> of (const juce::String& goodDocument);
-
-    /** The document with depth nested elements just inside its root. */
-    static juce::String nestedIn (const juce::String& goodDocument, int depth);
 };

@@ -1,6 +1,6 @@
 #include "AudioFileOpener.h"
 
-#include "ScreenedWavStream.h"
+#include "AudioOnlyStream.h"
 #include "platform/RegularFileInputStream.h"
 
 #include <mutex>
@@ -44,7 +44,17 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
     if (stream == nullptr)
         return nullptr;
 
-    auto screened = std::make_unique<ScreenedWavStream> (std::move (stream));
+    if (stream->getTotalLength() > maxFileBytes)
+    {
+        whyNot = "larger than " + juce::String (maxFileBytes / 1000000) + " MB, more than 10 s of audio needs ("
+                 + juce::String (stream->getTotalLength() / 1000000) + " MB)";
+        return nullptr;
+    }
+
+    auto view = AudioOnlyStream::forDecoder (std::move (stream), whyNot);
+
+    if (view == nullptr)
+        return nullptr;
 
     // As juce::AudioFormatManager does with a file: the formats its extension names.
     for (auto* format : formats)
@@ -52,13 +62,13 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
         if (! format->canHandleFile (file))
             continue;
 
-        if (auto* reader = format->createReaderFor (screened.get(), false))
+        if (auto* reader = format->createReaderFor (view.get(), false))
         {
-            screened.release();   // the reader owns it now
+            view.release();   // the reader owns it now
             return std::unique_ptr<juce::AudioFormatReader> (reader);
         }
 
-        screened->setPosition (0);
+        view->setPosition (0);
     }
 
     whyNot = "not an audio file of a readable format, or damaged";

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "engine/SupportedSampleRate.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 
 /** Opens an audio file for its samples, for the generator's loader and for the file
     chooser's check alike: only a regular file (see RegularFileInputStream), in the
-    format its extension names (WAV, AIFF, FLAC or Ogg Vorbis), and with the WAV
-    metadata that UntrustedXml refuses hidden from JUCE's reader (see ScreenedWavStream).
+    format its extension names (WAV, AIFF, FLAC or Ogg Vorbis), no larger than
+    maxFileBytes, and of a WAV or AIFF file only the format and the samples shown to
+    JUCE's reader (see AudioOnlyStream).
 
     Any thread but the audio thread; it blocks while the disk does, so never on the
     host's message thread either.
@@ -20,6 +23,11 @@ public:
 
     /** Opens files through the process's stream source as it is now. */
     AudioFileOpener();
+
+    /** The largest file the loader could use: 10 s at the highest supported rate, eight
+        channels of 64-bit samples, and room for metadata. Nothing bigger is decoded, in
+        any format, so no file can make a decoder read or count for long. */
+    static constexpr juce::int64 maxFileBytes = (juce::int64) (SupportedSampleRate::maximum * 10 /* s, the loader's limit */) * 8 * 8 + 16 * 1024 * 1024;
 
     /** A reader of the file, or null with the reason in whyNot. */
     std::unique_ptr<juce::AudioFormatReader> open (const juce::File&, juce::String& whyNot);

@@ -1,89 +1,149 @@
 #include "UntrustedXml.h"
 
-#include <string_view>
+#include <expat.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
-    /** The deepest nesting JUCE's parser could reach in this text. It follows the
-        parser's own reading (comments, processing instructions and CDATA skipped, quoted
-        attribute values read whole) so that no markup hidden from the count can open an
-        element; where the text is malformed it counts high, never low.
-
-        It reads bytes, not characters: every byte that matters is ASCII, which UTF-8
-        never uses inside a longer character, and text that is not valid UTF-8 cannot
-        lead a byte-wise reading past its end. */
-    int deepestNesting (std::string_view text) noexcept
+    /** Builds the tree from expat's callbacks, with a stack of the open elements instead
+        of recursion. Each open element collects its children and is handed them when it
+        closes, so a long list of siblings costs no more than a short one. */
+    class TreeBuilder
     {
-        int depth = 0, deepest = 0;
-        bool inTag = false;
-        size_t i = 0;
-
-        const auto startsWith = [&] (std::string_view s) { return text.compare (i, s.size(), s) == 0; };
-        const auto skipPast = [&] (std::string_view s)
+    public:
+        explicit TreeBuilder (XML_Parser p) : parser (p)
         {
-            const auto found = text.find (s, i);
-            i = found == std::string_view::npos ? text.size() : found + s.size();
-        };
-
-        while (i < text.size())
-        {
-            if (startsWith ("<!--"))   { skipPast ("-->"); continue; }
-            if (startsWith ("<?"))     { skipPast ("?>");  continue; }
-
-            const auto c = text[i];
-
-            if (inTag)
-            {
-                if (c == '"' || c == '\'')
-                {
-                    const auto closing = text.find (c, i + 1);
-                    i = closing == std::string_view::npos ? text.size() : closing;
-                }
-                else if (startsWith ("/>"))
-                {
-                    depth = juce::jmax (0, depth - 1);
-                    inTag = false;
-                }
-                else if (c == '>')
-                {
-                    inTag = false;
-                }
-            }
-            else if (c == '<')
-            {
-                if (startsWith ("<![CDATA["))  { skipPast ("]]>"); continue; }
-
-                if (startsWith ("</"))
-                {
-                    depth = juce::jmax (0, depth - 1);   // a stray close tag opens no room
-                    skipPast (">");
-                    continue;
-                }
-
-                deepest = juce::jmax (deepest, ++depth);
-                inTag = true;
-            }
-
-            ++i;
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, onStart, onEnd);
+            XML_SetCharacterDataHandler (parser, onText);
+            XML_SetCdataSectionHandler (parser, onCdataStart, onCdataEnd);
+            // Stopped before any of its declarations is read: nothing can declare an entity.
+            XML_SetStartDoctypeDeclHandler (parser, onDocumentType);
         }
 
-        return deepest;
-    }
-}
+        std::unique_ptr<juce::XmlElement> takeRoot()   { return refused ? nullptr : std::move (root); }
 
-bool UntrustedXml::isAcceptable (const juce::String& text)
-{
-    // Markup is case-sensitive, but JUCE matches the entity keyword in any case.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return false;
+    private:
+        struct Open
+        {
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
 
-    return deepestNesting (text.toRawUTF8()) <= maxDepth;
+        static TreeBuilder& of (void* userData)   { return *static_cast<TreeBuilder*> (userData); }
+
+        /** Handlers that expat still calls after this do nothing. */
+        void refuse()
+        {
+            refused = true;
+            XML_StopParser (parser, XML_FALSE);
+        }
+
+        static void XMLCALL onDocumentType (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            of (userData).refuse();
+        }
+
+        static void XMLCALL onStart (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& self = of (userData);
+            self.flushText();
+
+            if ((int) self.open.size() >= UntrustedXml::maxDepth)
+                return self.refuse();
+
+            int numAttributes = 0;
+
+            while (attributes[2 * numAttributes] != nullptr)
+                ++numAttributes;
+
+            if (numAttributes > UntrustedXml::maxAttributes)
+                return self.refuse();
+
+            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+
+            for (int i = 0; i < numAttributes; ++i)
+                element->setAttribute (juce::String::fromUTF8 (attributes[2 * i]), juce::String::fromUTF8 (attributes[2 * i + 1]));
+
+            self.open.push_back ({ std::move (element), {} });
+        }
+
+        static void XMLCALL onEnd (void* userData, const XML_Char*)
+        {
+            auto& self = of (userData);
+
+            // expat may still close an empty element that was refused as it opened.
+            if (self.refused)
+                return;
+
+            self.flushText();
+
+            auto closed = std::move (self.open.back());
+            self.open.pop_back();
+
+            for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+                closed.element->prependChildElement (child->release());
+
+            if (self.open.empty())
+                self.root = std::move (closed.element);
+            else
+                self.open.back().children.push_back (std::move (closed.element));
+        }
+
+        static void XMLCALL onText (void* userData, const XML_Char* text, int length)
+        {
+            of (userData).text.append (text, (size_t) length);
+        }
+
+        static void XMLCALL onCdataStart (void* userData)
+        {
+            auto& self = of (userData);
+            self.flushText();
+            self.inCdata = true;
+        }
+
+        static void XMLCALL onCdataEnd (void* userData)
+        {
+            auto& self = of (userData);
+            self.flushText();
+            self.inCdata = false;
+        }
+
+        /** The text read since the last markup becomes a text element, as JUCE's parser
+            makes it: a CDATA section always, other text unless it is all whitespace. */
+        void flushText()
+        {
+            const bool keep = inCdata || text.find_first_not_of (" \t\r\n") != std::string::npos;
+
+            if (keep && ! open.empty())
+                open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
+                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size()))));
+
+            text.clear();
+        }
+
+        XML_Parser parser;
+        std::vector<Open> open;
+        std::unique_ptr<juce::XmlElement> root;
+        std::string text;
+        bool inCdata = false;
+        bool refused = false;
+    };
 }
 
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
 {
-    if (! isAcceptable (text))
+    // The text is already decoded: it is given as UTF-8 whatever its declaration says.
+    const auto parser = XML_ParserCreate ("UTF-8");
+
+    if (parser == nullptr)
         return nullptr;
 
-    return juce::parseXML (text);
+    TreeBuilder builder (parser);
+    const auto status = XML_Parse (parser, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), XML_TRUE);
+    XML_ParserFree (parser);
+
+    return status == XML_STATUS_OK ? builder.takeRoot() : nullptr;
 }

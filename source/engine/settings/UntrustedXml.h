@@ -5,25 +5,28 @@
 #include <memory>
 
 /** XML text that comes from outside the program: a stored state, the cached update
-    list, a downloaded one, the metadata inside an audio file.
+    list, a downloaded one.
 
-    JUCE's parser recurses once per nested element and expands entities without a
-    limit (one that refers to itself recurses until the stack runs out), so either can
-    take the host down on a thread with an ordinary stack. The program never writes a
-    document type or an entity, and its deepest document is a handful of levels: text
-    with either, or nested deeper than maxDepth, is refused before JUCE sees it.
+    JUCE's parser is made for documents the program wrote itself: it recurses once per
+    nested element, expands entities without a limit, loops or reads past the text on
+    some malformed markup. Text from outside goes to expat instead, which parses without
+    recursion and reports what it cannot read, and the tree is built here from expat's
+    callbacks. Documents the program writes come out as JUCE's parser gives them.
 */
 struct UntrustedXml
 {
-    /** Far deeper than anything the program or a field recorder writes, far shallower
-        than what a small thread stack survives in JUCE's parser. */
+    /** Far deeper than anything the program writes (about five levels); deeper text is
+        refused, so nothing that walks a tree by recursion meets a deep one. */
     static constexpr int maxDepth = 64;
 
-    /** True when JUCE's parser may be given this text: no document type, no entity
-        declaration, no element nested deeper than maxDepth. One pass, no recursion. */
-    static bool isAcceptable (const juce::String& text);
+    /** Far more than any element the program writes has. Attributes are appended one by
+        one, each after a search through those before it, so this bounds the work. */
+    static constexpr int maxAttributes = 1024;
 
-    /** The document's root element, or null when the text is not acceptable or does
-        not parse. Nothing outside the text is ever read. */
+    /** The document's root element, or null when the text is not well-formed XML, has a
+        document type (and so could declare entities), nests deeper than maxDepth or has
+        an element with more than maxAttributes. Any thread; nothing outside the text is
+        ever read. Text that is only whitespace between elements is dropped, as JUCE's
+        parser drops it. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 };

@@ -198,7 +198,7 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
         { "10.01 s", [] { return AudioFileFixtures::write ("longer.wav", fs, 1, 80080, 16, cosines (fs)); }, "longer than 10 seconds" },
         { "a missing file", [] { return AudioFileFixtures::getFolder().getChildFile ("missing.wav"); }, "no such file" },
         { "random bytes named .wav", [&] { return AudioFileFixtures::writeBytes ("garbage.wav", garbage); }, "not an audio file" },
-        { "a WAV cut inside its header", [&] { return AudioFileFixtures::writeBytes ("cut.wav", cutHeader); }, "not an audio file" },
+        { "a WAV cut inside its header", [&] { return AudioFileFixtures::writeBytes ("cut.wav", cutHeader); }, "no audio format or no samples in it" },
         { "text named .flac", [&] { return AudioFileFixtures::writeBytes ("text.flac", { text.toRawUTF8(), text.getNumBytesAsUTF8() }); }, "not an audio file" },
         { "an empty file named .ogg", [] { return AudioFileFixtures::writeBytes ("empty.ogg", {}); }, "not an audio file" },
         { "float samples that are not numbers", [] { return AudioFileFixtures::write ("nan.wav", fs, 1, 800, 32,
@@ -211,7 +211,7 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
         { "/dev/null", [] { return juce::File ("/dev/null"); }, "a device" },
         { "a folder", [] { return special ("folder.wav", [] (const char* path) { return ::mkdir (path, 0700); }); }, "a folder" },
         { "a loop of links", [] { return special ("loop.wav", [] (const char* path) { return ::symlink (path, path); }); }, "a loop of symbolic links" },
-        { "a sparse WAV claiming two billion frames", [] { return sparseWavClaimingTwoBillionFrames(); }, "longer than 10 seconds" },
+        { "a sparse WAV claiming two billion frames", [] { return sparseWavClaimingTwoBillionFrames(); }, "larger than 508 MB" },
     };
 
     for (const auto& testCase : cases)

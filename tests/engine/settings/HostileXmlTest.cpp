@@ -1,14 +1,8 @@
-#include "editor/SignalGeneratorEditor.h"
 #include "editor/UpdateCheck.h"
-#include "engine/generators/AudioFileOpener.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "engine/settings/UntrustedXml.h"
-#include "support/AudioFileFixtures.h"
-#include "support/FilePort.h"
 #include "support/HostileXmlDocuments.h"
-#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/MessageLoop.h"
 #include "support/SettingsFixtures.h"
 #include "support/UpdateListFixtures.h"
 
@@ -113,64 +107,18 @@ namespace
         return false;
     }
 
-    /** Plays a WAV that carries the document in a chunk of this type, through a
-        generator's loader and the generator panel's file chooser: either way the file
-        plays or is taken whatever its metadata holds. True when JUCE's reader, opening
-        the file as they do, took the metadata key in. */
-    bool readWavChunk (const char* chunkType, const juce::String& metadataKey, const juce::String& document)
-    {
-        const auto plain = AudioFileFixtures::write ("plain.wav", 48000.0, 1, 4800, 16, [] (int, int) { return 0.5f; });
-        const auto utf8 = document.toStdString();
-        const auto file = AudioFileFixtures::withChunk (plain, juce::String (chunkType) + ".wav", chunkType, { utf8.data(), utf8.size() });
-
-        LogCapture log;
-        FilePort port (48000.0);
-        port.choose (file.getFullPathName(), 1.0, 1.0);
-        EXPECT_TRUE (port.waitForSound (1));
-        EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
-
-        VarnicAudioProcessor post;
-        post.settings.isPre = false;
-        SignalGeneratorEditor panel (post, nullptr);
-        auto& chooser = panel.getPort (0);
-        chooser.showRefusal = [] (const juce::String& message) { ADD_FAILURE() << message; };
-        chooser.audioFileChosen (file);
-        EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! chooser.isCheckingFiles(); }, 60000));
-        EXPECT_EQ (chooser.getRecord().getFilename(), file.getFullPathName());
-
-        juce::StringPairArray metadata;
-        SmallStackThread ([&]
-        {
-            juce::String whyNot;
-
-            if (const auto reader = AudioFileOpener().open (file, whyNot))
-                metadata = reader->metadataValues;
-        });
-
-        return metadata[metadataKey].isNotEmpty();
-    }
-
     std::vector<ReadPath> readPaths()
     {
-        using namespace std::placeholders;
-
         return {
             { "state load", "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\"/></Varnic>", readState },
             { "cached list", UpdateListFixtures::cachedList ("1.3.0", "https://example.com/cached", now - 3600000), readCachedList },
             { "downloaded list", UpdateListFixtures::listWith ({ { "1.4.0", "https://example.com/new" } }), readDownloadedList },
-            // As a field recorder writes it, and as JUCE's reader looks for an ISRC.
-            { "WAV iXML", "<BWFXML><IXML_VERSION>1.61</IXML_VERSION><ASWG><project>Varnic</project></ASWG></BWFXML>",
-              std::bind (readWavChunk, "iXML", juce::WavAudioFormat::aswgProject, _1) },
-            { "WAV axml", "<ebucore:ebuCoreMain><ebucore:coreMetadata><ebucore:identifier><dc:identifier>ISRC:UUVVVXXYYYYY</dc:identifier>"
-                          "</ebucore:identifier></ebucore:coreMetadata></ebucore:ebuCoreMain>",
-              std::bind (readWavChunk, "axml", juce::WavAudioFormat::internationalStandardRecordingCode, _1) },
         };
     }
 }
 
-// Every way XML reaches the program from outside: a hostile document is refused before
-// JUCE's parser sees it (a parser given one would overflow the small stack), the plain
-// one is read.
+// Every way XML reaches the program from outside: each hostile document returns on a
+// small stack, refused or read no deeper than the bound; the plain one is read.
 TEST (HostileXml, EachReaderRefusesHostileDocumentsAndReadsThePlainOne)
 {
     for (const auto& path : readPaths())
@@ -178,32 +126,151 @@ TEST (HostileXml, EachReaderRefusesHostileDocumentsAndReadsThePlainOne)
         for (const auto& document : HostileXmlDocuments::of (path.goodDocument))
         {
             SCOPED_TRACE (juce::String (path.name) + ", " + document.name);
-            EXPECT_EQ (path.read (document.text), ! document.hostile);
+            EXPECT_EQ (path.read (document.text), document.read);
         }
     }
 }
 
-// The depth is counted the way JUCE's parser reads the text, so that no markup can
-// open an element unseen; what the parser skips opens nothing.
-TEST (HostileXml, NestingIsCountedAsTheParserReadsIt)
+// What the program writes, and markup it could meet in its own documents, comes out
+// element for element, attribute for attribute and text for text as JUCE's parser
+// (which the program trusts with nothing else) gives it.
+TEST (HostileXml, ReadsTheProgramsOwnDocumentsAsJucesParserDoes)
 {
-    constexpr auto limit = UntrustedXml::maxDepth;
+    SandwichParameterForSerialization settings;
+    SettingsFixtures::changeEverySavedField (settings);
+    VarnicAudioProcessor processor;
 
-    const struct { const char* name; juce::String text; bool acceptable; } cases[] = {
-        { "nested to the limit", nested (limit), true },
-        { "one level deeper", nested (limit + 1), false },
-        { "many siblings", "<r>" + repeated ("<a/><b x=\"1\"></b>", 5000) + "</r>", true },
-        { "'/>' in text closes nothing", "<r>" + repeated ("<a>x/>", limit + 1) + "</r>", false },
-        { "'>' and '/>' in a quoted value", repeated ("<a v=\"/>\" w='>'>", limit + 1), false },
-        { "stray closing tags first", repeated ("</a>", 500) + nested (limit + 1), false },
-        { "markup in a comment", "<r><!--" + nested (500) + "--></r>", true },
-        { "markup in CDATA", "<r><![CDATA[" + nested (500) + "]]></r>", true },
-        { "markup in a processing instruction", "<?x " + nested (500) + "?><r/>", true },
-        { "a document type in lower case", "<!doctype r><r/>", false },
-        { "an entity declaration alone", "<r><!ENTITY e \"e\"></r>", false },
-        { "an unterminated quote", "<r a=\"" + nested (500), true },
+    // Whatever a value holds, as JUCE's writer escapes it.
+    juce::XmlElement written ("Updates");
+    written.setAttribute ("note", juce::String::fromUTF8 ("\"quoted\" <tab>\tand\r\nnew line & 'more' \u00e9"));
+    written.createNewChildElement ("Products")->addTextElement (juce::String::fromUTF8 (" text < & > \u263a\n"));
+
+    const juce::String documents[] = {
+        juce::String (SettingsFixtures::documentOf (settings)),
+        SettingsFixtures::stateOf (processor).toString(),
+        UpdateListFixtures::cachedList ("1.3.0", "https://example.com/cached?a=1&b=<2>", now),
+        UpdateListFixtures::listWith ({ { "1.4.0", "https://example.com/new" } }),
+        written.toString(),
+        "<ns:Varnic xmlns:ns=\"urn:x\"><ParameterForSerialization group=\"2\"/></ns:Varnic>",
+        juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"&lt;&amp;&gt;&quot;&apos;\">\r\n  <e>line\r\nnext &#233;&#x263A; \u00e9</e>\n  "
+                                "<e>a<!-- note -->b</e><e><![CDATA[ <kept> ]]></e><e><![CDATA[]]></e>  \n</r>"),
+    };
+
+    for (const auto& text : documents)
+    {
+        SCOPED_TRACE (text);
+        const auto expected = juce::parseXML (text);
+        const auto actual = UntrustedXml::parse (text);
+        ASSERT_NE (expected, nullptr);
+        ASSERT_NE (actual, nullptr);
+        EXPECT_EQ (actual->toString(), expected->toString());
+        EXPECT_TRUE (actual->isEquivalentTo (expected.get(), false));
+    }
+}
+
+// The bounds and the refusals, at their edges, and the classes of markup that took
+// JUCE's parser down: each returns, refused, or read with what it says.
+TEST (HostileXml, RefusesWhatIsMalformedOrBeyondTheBounds)
+{
+    constexpr auto depth = UntrustedXml::maxDepth;
+    constexpr auto attributes = UntrustedXml::maxAttributes;
+    const auto withAttributes = [] (int n)
+    {
+        juce::String text = "<r";
+
+        for (int i = 0; i < n; ++i)
+            text << " a" << i << "=\"" << i << "\"";
+
+        return text + "/>";
+    };
+
+    const struct { const char* name; juce::String text; const char* read; } cases[] = {
+        { "nested to the bound", nested (depth), "<a>" },
+        { "one level deeper", nested (depth + 1), nullptr },
+        { "attributes up to the bound", withAttributes (attributes), "<r a0=\"0\"" },
+        { "one attribute more", withAttributes (attributes + 1), nullptr },
+        { "100,000 siblings", "<r>" + repeated ("<a/>", 100000) + "</r>", "<r>" },
+        { "a document type without declarations", "<!DOCTYPE r><r/>", nullptr },
+        { "an entity declared and used", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", nullptr },
+        { "an entity never declared", "<r>&e;</r>", nullptr },
+        { "a quote that opens no value", "<r><n '>" + repeated ("<n>", 60000), nullptr },
+        { "an unquoted value", "<r><a b=x\">" + repeated ("<n>", 60000), nullptr },
+        { "an entity name that swallows markup", "<r>&<?;" + repeated ("<n>", 60000) + "?></r>", nullptr },
+        { "a processing instruction followed by text", "<Varnic><a/><?x?>y</Varnic>", "<Varnic><a/>y</Varnic>" },
+        { "a character reference cut off by the end", "<Varnic>&#x", nullptr },
+        { "text after the root", "<r/>junk", nullptr },
+        { "no root", "", nullptr },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (UntrustedXml::isAcceptable (c.text), c.acceptable) << c.name;
+    {
+        SCOPED_TRACE (c.name);
+        const auto root = UntrustedXml::parse (c.text);
+        ASSERT_EQ (root != nullptr, c.read != nullptr);
+
+        if (root != nullptr)
+            EXPECT_TRUE (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).startsWith (c.read));
+    }
+}
+
+// Random documents: elements, text and what XML and JUCE's parser treat specially,
+// mixed in at a rate that differs from document to document, so that some are
+// well-formed, some nest past the bound and most are broken somewhere. Each returns
+// (under AddressSanitizer: without reading outside the text), and what is read is no
+// deeper than the bound.
+TEST (HostileXml, RandomMarkupReturnsAndNeverNestsTooDeep)
+{
+    const char* const specials[] = { "<", ">", "/", "\"", "'", "=", "&", ";", "?", "!", "--", "[CDATA[", "]]>", "<!--", "-->",
+                                     "<?", "?>", "<![CDATA[", "<b x='1'/>", "b:c", "&amp;", "&#x", "&#65;", "<!DOCTYPE", "\xc3\xa9", "\xff" };
+    juce::Random random (20261213);
+    int read = 0, refused = 0;
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        juce::MemoryOutputStream bytes;
+        const auto noise = random.nextInt (3) == 0 ? 0 : 1 + random.nextInt (30);   // per cent of the tokens
+        int open = 0;
+
+        bytes << "<r>";
+
+        for (int n = random.nextInt (300); --n >= 0;)
+        {
+            const auto pick = random.nextInt (100);
+
+            if (pick < noise)                 bytes << specials[random.nextInt ((int) std::size (specials))];
+            else if (pick < 45)               { bytes << "<a>"; ++open; }
+            else if (pick < 80 && open > 0)   { bytes << "</a>"; --open; }
+            else                              bytes << "text ";
+        }
+
+        for (; open > 0; --open)
+            bytes << "</a>";
+
+        bytes << "</r>";
+
+        const auto root = UntrustedXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getDataSize()));
+
+        if (root == nullptr)
+        {
+            ++refused;
+            continue;
+        }
+
+        ++read;
+        std::vector<std::pair<const juce::XmlElement*, int>> toVisit { { root.get(), 1 } };
+
+        while (! toVisit.empty())
+        {
+            const auto [element, level] = toVisit.back();
+            toVisit.pop_back();
+            ASSERT_LE (level, UntrustedXml::maxDepth) << bytes.toString();
+
+            for (const auto* child : element->getChildIterator())
+                toVisit.push_back ({ child, level + 1 });
+        }
+    }
+
+    // Both outcomes are common enough to mean something.
+    EXPECT_GT (read, 400);
+    EXPECT_GT (refused, 400);
 }

@@ -1,0 +1,240 @@
+#include "AudioOnlyStream.h"
+
+#include <cstring>
+
+namespace
+{
+    bool isType (const char* bytes, const char* type) noexcept
+    {
+        return std::memcmp (bytes, type, 4) == 0;
+    }
+
+    bool readAt (juce::InputStream& file, juce::int64 position, void* destination, int numBytes)
+    {
+        return file.setPosition (position) && file.read (destination, numBytes) == numBytes;
+    }
+
+    /** Where a WAV or AIFF file keeps its format and its samples. */
+    struct Layout
+    {
+        bool bigEndian = false;
+        juce::MemoryBlock format;            // the format chunk's content
+        juce::int64 samplesStart = -1;
+        juce::int64 samplesLength = 0;
+    };
+
+    /** Walks the chunk headers after the 12-byte container header, up to the end of the
+        file whatever the container's size says, until the format and the samples are
+        found. Only the format chunk and the ds64 or SSND fields are read beyond a header. */
+    juce::String findFormatAndSamples (juce::InputStream& file, bool isRF64, Layout& layout)
+    {
+        const auto fileLength = file.getTotalLength();
+        const char* formatType = layout.bigEndian ? "COMM" : "fmt ";
+        const juce::uint32 minFormatBytes = layout.bigEndian ? 18 : 16;
+        juce::int64 rf64DataLength = 0;
+        bool haveFormat = false;
+
+        for (juce::int64 position = 12; ! (haveFormat && layout.samplesStart >= 0) && position + 8 <= fileLength;)
+        {
+            char header[8];
+
+            if (! readAt (file, position, header, 8))
+                break;
+
+            const auto size = layout.bigEndian ? juce::ByteOrder::bigEndianInt (header + 4) : juce::ByteOrder::littleEndianInt (header + 4);
+            const auto body = position + 8;
+            juce::int64 bodyLength = size;
+
+            if (isType (header, formatType) && ! haveFormat)
+            {
+                if (size < minFormatBytes || size > AudioOnlyStream::maxFormatBytes)
+                    return "a damaged format chunk";
+
+                layout.format.setSize (size);
+
+                if (! readAt (file, body, layout.format.getData(), (int) size))
+                    return "a damaged format chunk";
+
+                haveFormat = true;
+            }
+            else if (isRF64 && isType (header, "ds64") && size >= 28)
+            {
+                char sizes[16];   // the RIFF size, then the data size
+
+                if (readAt (file, body, sizes, 16))
+                    rf64DataLength = (juce::int64) juce::ByteOrder::littleEndianInt64 (sizes + 8);
+            }
+            else if (! layout.bigEndian && isType (header, "data") && layout.samplesStart < 0)
+            {
+                // As JUCE's reader does, an RF64 file's ds64 size stands for the data chunk's.
+                if (isRF64 && rf64DataLength > 0)
+                    bodyLength = rf64DataLength;
+
+                bodyLength = juce::jlimit ((juce::int64) 0, fileLength - body, bodyLength);
+                layout.samplesStart = body;
+                layout.samplesLength = bodyLength;
+            }
+            else if (layout.bigEndian && isType (header, "SSND") && layout.samplesStart < 0)
+            {
+                char offset[4];   // then a block size, which the readers ignore
+
+                if (size < 8 || ! readAt (file, body, offset, 4))
+                    return "a damaged sample chunk";
+
+                layout.samplesStart = body + 8 + juce::ByteOrder::bigEndianInt (offset);
+                layout.samplesLength = juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, fileLength - layout.samplesStart),
+                                                     (juce::int64) size - 8 - juce::ByteOrder::bigEndianInt (offset));
+            }
+
+            position = body + bodyLength + (bodyLength & 1);
+        }
+
+        if (! haveFormat || layout.samplesStart < 0)
+            return "no audio format or no samples in it";
+
+        return {};
+    }
+
+    /** The two-chunk file a reader is shown: the container, the format chunk, and the
+        header of a samples chunk whose content follows it. */
+    juce::MemoryBlock headerOf (const char* containerType, const Layout& layout)
+    {
+        const auto formatBytes = (juce::uint32) layout.format.getSize();
+        const auto formatPad = formatBytes & 1;
+        const auto samplesHeaderBytes = layout.bigEndian ? 16u : 8u;   // SSND adds its offset and block size
+        const auto samplesBytes = (juce::uint32) layout.samplesLength;
+        const auto containerBytes = 4 + 8 + formatBytes + formatPad + samplesHeaderBytes + samplesBytes;
+
+        juce::MemoryOutputStream out;
+        const auto writeSize = [&] (juce::uint32 size)
+        {
+            if (layout.bigEndian)
+                out.writeIntBigEndian ((int) size);
+            else
+                out.writeInt ((int) size);
+        };
+
+        out.write (layout.bigEndian ? "FORM" : "RIFF", 4);
+        writeSize (containerBytes);
+        out.write (containerType, 4);
+        out.write (layout.bigEndian ? "COMM" : "fmt ", 4);
+        writeSize (formatBytes);
+        out << layout.format;
+
+        if (formatPad != 0)
+            out.writeByte (0);
+
+        out.write (layout.bigEndian ? "SSND" : "data", 4);
+        writeSize (samplesHeaderBytes - 8 + samplesBytes);
+
+        if (layout.bigEndian)
+            out.writeInt64 (0);   // no offset, no block size
+
+        return out.getMemoryBlock();
+    }
+}
+
+std::unique_ptr<juce::InputStream> AudioOnlyStream::forDecoder (std::unique_ptr<juce::InputStream> file, juce::String& whyNot)
+{
+    char container[12];
+
+    // Too short to be any container: the decoders refuse it themselves.
+    if (! readAt (*file, 0, container, 12))
+        return file->setPosition (0) ? std::move (file) : nullptr;
+
+    const bool isRF64 = isType (container, "RF64");
+    Layout layout;
+
+    if (isRF64 || isType (container, "RIFF"))
+    {
+        if (! isType (container + 8, "WAVE"))
+        {
+            whyNot = "a RIFF file that is not a WAV file";
+            return nullptr;
+        }
+    }
+    else if (isType (container, "FORM"))
+    {
+        if (! isType (container + 8, "AIFF") && ! isType (container + 8, "AIFC"))
+        {
+            whyNot = "a FORM file that is not an AIFF file";
+            return nullptr;
+        }
+
+        layout.bigEndian = true;
+    }
+    else
+    {
+        return file->setPosition (0) ? std::move (file) : nullptr;
+    }
+
+    whyNot = findFormatAndSamples (*file, isRF64, layout);
+
+    // A size that a RIFF or FORM header cannot hold is far beyond what the loader plays.
+    if (whyNot.isEmpty() && layout.samplesLength > (juce::int64) 0xffff0000u)
+        whyNot = "too large";
+
+    if (whyNot.isNotEmpty())
+        return nullptr;
+
+    auto header = headerOf (layout.bigEndian ? container + 8 : "WAVE", layout);
+    return std::unique_ptr<juce::InputStream> (new AudioOnlyStream (std::move (file), std::move (header), layout.samplesStart, layout.samplesLength));
+}
+
+AudioOnlyStream::AudioOnlyStream (std::unique_ptr<juce::InputStream> file, juce::MemoryBlock headerBytes,
+                                  juce::int64 start, juce::int64 length)
+    : source (std::move (file)), header (std::move (headerBytes)), samplesStart (start), samplesLength (length)
+{
+}
+
+//==============================================================================
+juce::int64 AudioOnlyStream::getTotalLength()
+{
+    return (juce::int64) header.getSize() + samplesLength;
+}
+
+bool AudioOnlyStream::isExhausted()
+{
+    return position >= getTotalLength();
+}
+
+int AudioOnlyStream::read (void* destBuffer, int maxBytesToRead)
+{
+    auto* destination = static_cast<char*> (destBuffer);
+    const auto headerBytes = (juce::int64) header.getSize();
+    int total = 0;
+
+    if (maxBytesToRead > 0 && position < headerBytes)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) maxBytesToRead, headerBytes - position);
+        std::memcpy (destination, static_cast<const char*> (header.getData()) + position, (size_t) n);
+        position += n;
+        total = n;
+    }
+
+    const auto wanted = juce::jmin ((juce::int64) (maxBytesToRead - total), getTotalLength() - position);
+
+    if (wanted > 0 && source->setPosition (samplesStart + position - headerBytes))
+    {
+        const auto got = source->read (destination + total, (int) wanted);
+
+        if (got > 0)
+        {
+            position += got;
+            total += got;
+        }
+    }
+
+    return total;
+}
+
+juce::int64 AudioOnlyStream::getPosition()
+{
+    return position;
+}
+
+bool AudioOnlyStream::setPosition (juce::int64 newPosition)
+{
+    position = juce::jlimit ((juce::int64) 0, getTotalLength(), newPosition);
+    return true;
+}
