@@ -140,7 +140,10 @@ std::unique_ptr<juce::InputStream> AudioOnlyStream::forDecoder (std::unique_ptr<
 
     // Too short to be any container: the decoders refuse it themselves.
     if (! readAt (*file, 0, container, 12))
-        return file->setPosition (0) ? std::move (file) : nullptr;
+    {
+        file->setPosition (0);
+        return file;
+    }
 
     const bool isRF64 = isType (container, "RF64");
     Layout layout;
@@ -165,7 +168,8 @@ std::unique_ptr<juce::InputStream> AudioOnlyStream::forDecoder (std::unique_ptr<
     }
     else
     {
-        return file->setPosition (0) ? std::move (file) : nullptr;
+        file->setPosition (0);
+        return file;
     }
 
     whyNot = findFormatAndSamples (*file, isRF64, layout);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -335,6 +336,34 @@ TEST_F (AudioOnlyStreamTest, ManyChunksAreWalkedOnceAndNeverReadAgain)
     const auto opened = openAndRead (file);
     EXPECT_TRUE (opened.plays) << opened.whyNot;
     EXPECT_LE (opened.bytesRead, 12 + (numChunks + 2) * 8 + 16 + 2 * numFrames);
+}
+
+// The chunk headers and the format are the walk's own copy: a file rewritten after the
+// view was built (here its headers turned into a 4 GiB broadcast chunk) shows the
+// reader the format and the samples that were walked.
+TEST_F (AudioOnlyStreamTest, AFileRewrittenAfterTheWalkShowsOnlyWhatWasWalked)
+{
+    const auto original = wav ({}, {});
+    const auto file = write ("rewritten.wav", original);
+    juce::String whyNot;
+    auto view = AudioOnlyStream::forDecoder (AudioFileOpener::openRegularFile (file, whyNot), whyNot);
+    ASSERT_NE (view, nullptr) << whyNot;
+
+    // In place, so that the descriptor the view reads through sees it.
+    const char bext[] = { 'b', 'e', 'x', 't', '\xff', '\xff', '\xff', '\xff' };
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY);
+    ASSERT_GE (descriptor, 0);
+    EXPECT_EQ (::pwrite (descriptor, bext, sizeof (bext), 12), (ssize_t) sizeof (bext));
+    ::close (descriptor);
+
+    const std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (view.release(), true));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_EQ (reader->lengthInSamples, numFrames);
+    juce::AudioBuffer<float> samples (1, numFrames);
+    reader->read (&samples, 0, numFrames, 0, true, false);
+
+    for (int n = 0; n < numFrames; ++n)
+        EXPECT_EQ (samples.getSample (0, n), (float) sampleAt (n) / 32768.0f) << n;
 }
 
 // Nothing bigger than the largest file the loader could use reaches a decoder, in any
