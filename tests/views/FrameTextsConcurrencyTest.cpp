@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,33 +17,59 @@ namespace
     /** A third of the picture each: a text's place, and where its ink is looked for. */
     enum Place { left, middle, right };
 
-    juce::Rectangle<int> area (Place place)
+    /** One place, or two side by side. */
+    struct Span
     {
-        return { (int) place * width / 3, 0, width / 3, height };
+        Span (Place only) : first (only), last (only) {}
+        Span (Place from, Place to) : first (from), last (to) {}
+
+        Place first, last;
+    };
+
+    juce::Rectangle<int> area (Span span)
+    {
+        return { (int) span.first * width / 3, 0, ((int) span.last - (int) span.first + 1) * width / 3, height };
     }
 
     struct Line
     {
         const char* text;
-        Place place;
+        Span place;                      // centred in it: across two, its ink reaches into both
         juce::Colour colour;
+        std::optional<Place> clip {};    // added under a clip of this place
     };
 
+    /** What the message thread does while a frame paints. */
+    enum class MessageThread { held, answering };
+
     /** One frame painted on a thread of its own, as a render thread paints it. This
-        thread only joins it: it dispatches no message meanwhile. */
-    juce::Image paintFrame (FrameTexts& texts, const std::vector<Line>& lines)
+        thread, the message thread, either only joins it or dispatches until it returns. */
+    juce::Image paintFrame (FrameTexts& texts, const std::vector<Line>& lines, MessageThread messageThread = MessageThread::held)
     {
         juce::Image image (juce::Image::RGB, width, height, true);
+        std::atomic<bool> painted { false };
 
         std::thread render ([&]
         {
             juce::Graphics g (image);
 
             for (const auto& line : lines)
+            {
+                const juce::Graphics::ScopedSaveState saved (g);
+
+                if (line.clip.has_value())
+                    g.reduceClipRegion (area (*line.clip));
+
                 texts.addLine (g, line.text, juce::Font (20.0f), line.colour, area (line.place).toFloat(), juce::Justification::centred);
+            }
 
             texts.drawOutlines (g);
+            painted = true;
         });
+
+        if (messageThread == MessageThread::answering)
+            while (! painted)
+                MessageLoop::runFor (1);
 
         render.join();
         return image;
@@ -85,13 +112,15 @@ TEST (FrameTextsConcurrency, AFrameNeverWaitsForTheMessageThreadAndShowsNewTexts
 {
     // Each frame is painted while this (the message) thread dispatches nothing: it must
     // return all the same, with the texts laid out last. Between some frames this thread
-    // dispatches, and the texts handed over by then are laid out.
+    // dispatches, and the texts handed over by then are laid out. During one frame it
+    // answers at once: a frame that waited for its texts' layout would fill them.
     struct Step
     {
         const char* what;
         bool dispatchFirst;
         std::vector<Line> lines;
         std::array<std::optional<juce::Colour>, 3> expected;   // left, middle, right
+        MessageThread duringFrame = MessageThread::held;
     };
 
     const std::vector<Step> steps {
@@ -104,6 +133,11 @@ TEST (FrameTextsConcurrency, AFrameNeverWaitsForTheMessageThreadAndShowsNewTexts
         { "texts changing every frame", false, { { "2.4 kHz", middle, red } }, { none, none, red } },
         { "show the newest laid out", true, { { "4.8 kHz", left, green } }, { none, red, none } },
         { "and catch up", true, { { "4.8 kHz", left, green } }, { green, none, none } },
+        { "the same text moved, the message thread answering: the last laid out, as no frame waits", false,
+          { { "4.8 kHz", { middle, right }, green } }, { green, none, none }, MessageThread::answering },
+        { "laid out at its new place: ink only there", true, { { "4.8 kHz", { middle, right }, green } }, { none, green, green } },
+        { "a clip over half of it needs no layout: no ink outside it", false,
+          { { "4.8 kHz", { middle, right }, green, middle } }, { none, green, none } },
         { "a frame without texts", false, {}, { none, none, none } },
     };
 
@@ -115,7 +149,7 @@ TEST (FrameTextsConcurrency, AFrameNeverWaitsForTheMessageThreadAndShowsNewTexts
         if (step.dispatchFirst)
             MessageLoop::runFor (1);
 
-        const auto image = paintFrame (texts, step.lines);
+        const auto image = paintFrame (texts, step.lines, step.duringFrame);
 
         for (auto place : { left, middle, right })
             EXPECT_EQ (inkIn (image, place), step.expected[(size_t) place]) << step.what << ", place " << (int) place;
