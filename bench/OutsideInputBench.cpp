@@ -1,13 +1,14 @@
 #include "engine/generators/AudioFileOpener.h"
 #include "engine/settings/UntrustedXml.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "support/SettingsFixtures.h"
 
 #include <benchmark/benchmark.h>
 
 // What reading outside input costs. The state is parsed on the host's message thread:
 // the program's own state next to JUCE's parser on the same text (the reference), and
-// a megabyte of elements at the attribute bound, the worst an accepted state can ask
-// of the tree building, next to a frame (16.7 ms). Audio files are opened off it: a
+// the largest state taken, of elements at the attribute bound (the worst an accepted
+// state can ask of the tree building), next to a frame (16.7 ms). Audio files are opened off it: a
 // plain WAV, opened and read, next to JUCE's reader given the file directly, and one
 // with 128,000 chunks before its samples.
 
@@ -15,13 +16,13 @@ namespace
 {
     juce::String programState()
     {
-        VarnicAudioProcessor processor;
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        return state.toString();
+        SandwichParameterForSerialization settings;
+        SettingsFixtures::changeEverySavedField (settings);
+        return SettingsFixtures::documentOf (settings);
     }
 
-    juce::String megabyteAtTheAttributeBound()
+    /** As big as a state may be, of elements at the attribute bound. */
+    juce::String largestStateAtTheAttributeBound()
     {
         juce::String element = "<e";
 
@@ -29,7 +30,7 @@ namespace
             element << " a" << i << "=\"" << i << "\"";
 
         element << "/>";
-        return "<Varnic>" + juce::String::repeatedString (element, 1000000 / element.length() + 1) + "</Varnic>";
+        return "<Varnic>" + juce::String::repeatedString (element, VarnicAudioProcessor::maxStateBytes / element.length() - 1) + "</Varnic>";
     }
 
     juce::File wavWithChunksBeforeItsSamples (int numChunks)
@@ -82,9 +83,9 @@ static void stateParsedAsOutsideXml (benchmark::State& state)
         benchmark::DoNotOptimize (UntrustedXml::parse (text));
 }
 
-static void megabyteAtTheAttributeBoundParsed (benchmark::State& state)
+static void largestStateAtTheAttributeBoundParsed (benchmark::State& state)
 {
-    const auto text = megabyteAtTheAttributeBound();
+    const auto text = largestStateAtTheAttributeBound();
     state.counters["frame_ms"] = 1000.0 / 60.0;
 
     for (auto _ : state)
@@ -122,6 +123,6 @@ static void wavOpenedAndReadThroughItsView (benchmark::State& state)
 
 BENCHMARK (stateParsedByJucesParserReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (stateParsedAsOutsideXml)->Unit (benchmark::kMicrosecond);
-BENCHMARK (megabyteAtTheAttributeBoundParsed)->Unit (benchmark::kMillisecond);
+BENCHMARK (largestStateAtTheAttributeBoundParsed)->Unit (benchmark::kMillisecond);
 BENCHMARK (wavOpenedByJucesReaderReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavOpenedAndReadThroughItsView)->Arg (0)->Arg (128000)->Unit (benchmark::kMicrosecond);

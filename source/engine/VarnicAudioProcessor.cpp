@@ -443,7 +443,7 @@ void VarnicAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > maxStateBytes)
         return;
 
     juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);

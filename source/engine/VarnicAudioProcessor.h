@@ -61,6 +61,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** A state the program writes is a few kilobytes. A bigger one is ignored: the host
+        restores it on its message thread, and reading this much already takes most of
+        a frame. */
+    static constexpr int maxStateBytes = 256 * 1024;
+
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================

@@ -19,9 +19,9 @@ struct UntrustedXml
         refused, so nothing that walks a tree by recursion meets a deep one. */
     static constexpr int maxDepth = 64;
 
-    /** Far more than any element the program writes has. Attributes are appended one by
-        one, each after a search through those before it, so this bounds the work. */
-    static constexpr int maxAttributes = 1024;
+    /** Far more than any element the program writes has (31). Attributes are appended
+        one by one, each after a search through those before it, so this bounds the work. */
+    static constexpr int maxAttributes = 256;
 
     /** The document's root element, or null when the text is not well-formed XML, has a
         document type (and so could declare entities), nests deeper than maxDepth or has

@@ -181,6 +181,26 @@ TEST (PluginState, DocumentsCarryingADocumentTypeChangeNothing)
     }
 }
 
+// The largest state taken loads; one byte more is ignored before it is read. The
+// program's own full state is far below the bound.
+TEST (PluginState, AStateBeyondTheSizeBoundChangesNothing)
+{
+    const juce::String good = "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\"/></Varnic>";
+
+    for (const auto size : { VarnicAudioProcessor::maxStateBytes, VarnicAudioProcessor::maxStateBytes + 1 })
+    {
+        SCOPED_TRACE (size);
+        const auto padded = good + juce::String::repeatedString (" ", size - good.length());
+        VarnicAudioProcessor p;
+        p.setStateInformation (padded.toRawUTF8(), size);
+        EXPECT_EQ (p.settings.group.get(), size > VarnicAudioProcessor::maxStateBytes ? 0 : 3);
+    }
+
+    SandwichParameterForSerialization settings;
+    SettingsFixtures::changeEverySavedField (settings);
+    EXPECT_LT (SettingsFixtures::documentOf (settings).size() * 10, (size_t) VarnicAudioProcessor::maxStateBytes);
+}
+
 TEST (PluginState, NamespacedRootIsAccepted)
 {
     VarnicAudioProcessor p;
