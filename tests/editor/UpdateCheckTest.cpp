@@ -196,12 +196,16 @@ TEST_F (UpdateCheckTest, OnlyAGoodAnswerReplacesTheCache)
     const auto oldCache = cachedList ("1.3.0", now - 31 * dayMs);
     const auto bigList = listWith ({ { "1.4.0", "https://example.com/big" } })
                              .replace ("<Products>", "<Padding>" + juce::String::repeatedString ("x", 200 * 1024) + "</Padding><Products>");
-    const auto justFits = [] {
-        auto list = listWith ({ { "1.4.0", "https://example.com/fits" } });
+    const auto fillToTheLimit = [] (const char* page, const char* filler) {
+        auto list = listWith ({ { "1.4.0", page } });
         const auto pad = UpdateCheck::maxListBytes - list.length() - (int) juce::String ("<Pad></Pad>").length();
-        return list.replace ("</Updates>", "<Pad>" + juce::String::repeatedString ("y", pad) + "</Pad></Updates>");
-    }();
+        return list.replace ("</Updates>", "<Pad>" + juce::String::repeatedString (filler, pad) + "</Pad></Updates>");
+    };
+    const auto justFits = fillToTheLimit ("https://example.com/fits", "y");
+    // Stored, each quote becomes "&quot;": six times the fetched size, past the cache's bound.
+    const auto growsWhenStored = fillToTheLimit ("https://example.com/grows", "\"");
     ASSERT_EQ (justFits.getNumBytesAsUTF8(), (size_t) UpdateCheck::maxListBytes);
+    ASSERT_EQ (growsWhenStored.getNumBytesAsUTF8(), (size_t) UpdateCheck::maxListBytes);
     const auto notUtf8 = [] {
         auto list = listWith ({ { "1.4.0", "https://example.com/bytes" } }).toStdString();
         return list.replace (list.find ("Other"), 5, "Oth\xff\xfe");
@@ -222,6 +226,7 @@ TEST_F (UpdateCheckTest, OnlyAGoodAnswerReplacesTheCache)
         { "malformed xml", 200, listWith ({ { "1.4.0", "https://example.com/cut" } }).dropLastCharacters (30).toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "xml without Products", 200, "<html><body>moved</body></html>", LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "200 KiB of xml", 200, bigList.toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
+        { "within the size limit, too big to store", 200, growsWhenStored.toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "a good list with status 404", 404, listWith ({ { "1.4.0", "https://example.com/404" } }).toStdString(), LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "bytes that are not UTF-8", 200, notUtf8, LoopbackHttpServer::Mode::answer, false, "https://example.com/cached" },
         { "no answer at all", 200, {}, LoopbackHttpServer::Mode::silent, false, "" },

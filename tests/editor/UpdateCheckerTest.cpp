@@ -1,6 +1,7 @@
 #include "editor/UpdateChecker.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
+#include "support/RefusingLoopbackPort.h"
 #include "support/UpdateListFixtures.h"
 #include "support/UpdateNoticeWindow.h"
 
@@ -101,6 +102,24 @@ TEST (UpdateChecker, WithoutASettingsFolderTheCheckIsSkipped)
     EXPECT_FALSE (checker.isRunning());
     MessageLoop::runFor (50);
     EXPECT_EQ (server.getRequestCount(), 0);
+}
+
+// Offline: the fetch cannot connect, the check ends with nothing to show, and the editor
+// closes afterwards; its close must find no fetch left to cancel.
+TEST (UpdateChecker, AFetchThatCannotConnectEndsAndLeavesNothingToCancel)
+{
+    UpdateListFixtures::Folder folder;
+    const RefusingLoopbackPort port;
+    auto checker = std::make_unique<UpdateChecker> (std::make_unique<UpdateCheck> (folder.get(), port.getAddress(), [] { return now; }),
+                                                    [] (const juce::String&) { return true; });
+    checker->start();
+
+    while (checker->isRunning())
+        MessageLoop::runFor (10);
+
+    EXPECT_EQ (checker->getDownloadPage(), "");
+    EXPECT_FALSE (folder.cacheFile().exists());
+    checker.reset();
 }
 
 // The checker the editor builds: the cache in ~/.config/KOLM AUDIO (HOME is the test's own).

@@ -28,7 +28,8 @@ TEST (ProcessLog, OneLogSharedByAllInstancesAndRemovedWithTheLast)
 }
 
 // The host runs for weeks: lines written after the start still keep the file within its
-// limit, the newest stay whole and in order, and the oldest go first.
+// limit, the newest stay whole and in order, and the oldest go first, down to half the
+// limit, so that not every later line copies the whole file.
 TEST (ProcessLog, StaysWithinItsLimitWhileTheHostRuns)
 {
     const auto instance = std::make_unique<VarnicAudioProcessor>();
@@ -38,8 +39,13 @@ TEST (ProcessLog, StaysWithinItsLimitWhileTheHostRuns)
 
     for (int i = 0; i < lines; ++i)
     {
+        const auto lineBytes = (juce::int64) (line (i) + juce::newLine).getNumBytesAsUTF8();
+        const auto crossesTheLimit = file.getSize() + lineBytes > ProcessLog::maxFileSize;
         juce::Logger::writeToLog (line (i));
         ASSERT_LE (file.getSize(), ProcessLog::maxFileSize) << "after line " << i;
+
+        if (crossesTheLimit)
+            ASSERT_LE (file.getSize(), ProcessLog::maxFileSize / 2 + lineBytes) << "after line " << i;
     }
 
     juce::StringArray kept;

@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include <juce_events/juce_events.h>
+
 #include <thread>
 
 LogCapture::LogCapture() : previous (juce::Logger::getCurrentLogger())
@@ -16,12 +18,21 @@ void LogCapture::logMessage (const juce::String& message)
 {
     const std::lock_guard<std::mutex> guard (lock);
     lines.add (message);
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        linesOffTheMessageThread.add (message);
 }
 
 juce::StringArray LogCapture::getLines() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return lines;
+}
+
+juce::StringArray LogCapture::getLinesOffTheMessageThread() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return linesOffTheMessageThread;
 }
 
 juce::String LogCapture::waitForLine (const juce::StringArray& fragments, int timeoutMs) const

@@ -18,10 +18,13 @@ public:
 
     juce::StringArray getLines() const;
 
+    /** The lines written by a thread other than the message thread. */
+    juce::StringArray getLinesOffTheMessageThread() const;
+
 private:
     void logMessage (const juce::String&) override;
 
     juce::Logger* const previous;
     mutable std::mutex lock;
-    juce::StringArray lines;
+    juce::StringArray lines, linesOffTheMessageThread;
 };

@@ -2,9 +2,8 @@
 
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
-#include "platform/RegularFileOutput.h"
 
-LatencyDump::LatencyDump()
+LatencyDump::LatencyDump (Opener openerToUse) : opener (std::move (openerToUse))
 {
     startTimer (writeIntervalMs);
 }
@@ -58,15 +57,15 @@ void LatencyDump::startWriting()
     // The current directory of the moment of the request, whatever it is when the writer runs.
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("dump.csv");
 
-    if (! DetachedThread::start ("LatencyDump", [c = copies, file] { write (*c, file); }))
+    if (! DetachedThread::start ("LatencyDump", [c = copies, file, open = opener] { write (*c, file, open); }))
         copies->stage.store (Copies::captured, std::memory_order_relaxed);
 }
 
-void LatencyDump::write (Copies& c, const juce::File& file)
+void LatencyDump::write (Copies& c, const juce::File& file, const Opener& open)
 {
     juce::String whyRefused;
 
-    if (auto stream = RegularFileOutput::openEmptied (file, whyRefused))
+    if (auto stream = open (file, whyRefused))
     {
         for (int i = 0; i < c.length; ++i)
             std::fprintf (stream.get(), "%e\t%e\n", (double) c.processed[(size_t) i], (double) c.bypassed[(size_t) i]);

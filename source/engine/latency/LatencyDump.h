@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/RegularFileOutput.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +23,11 @@ class LatencyDump : private juce::Timer
 public:
     static constexpr int writeIntervalMs = 100;
 
-    LatencyDump();
+    /** Opens the dump file on the writer thread: RegularFileOutput::openEmptied, or a
+        stand-in for a disk that stops answering. */
+    using Opener = std::function<RegularFileOutput::Stream (const juce::File&, juce::String& whyRefused)>;
+
+    explicit LatencyDump (Opener opener = &RegularFileOutput::openEmptied);
     ~LatencyDump() override;
 
     /** Message thread, processing stopped: room for rings of up to this length. */
@@ -45,8 +52,9 @@ private:
 
     void timerCallback() override;
     void startWriting();
-    static void write (Copies&, const juce::File&);
+    static void write (Copies&, const juce::File&, const Opener&);
 
+    const Opener opener;
     std::shared_ptr<Copies> copies;   // replaced only by the message thread, processing stopped
 
     JUCE_DECLARE_NON_COPYABLE (LatencyDump)
