@@ -21,7 +21,7 @@ struct UntrustedXml
 
     /** Far more than any element the program writes has (31). Attributes are appended
         one by one, each after a search through those before it, so this bounds the work. */
-    static constexpr int maxAttributes = 256;
+    static constexpr int maxAttributes = 128;
 
     /** The document's root element, or null when the text is not well-formed XML, has a
         document type (and so could declare entities), nests deeper than maxDepth or has
