@@ -9,8 +9,8 @@
     held through juce::SharedResourcePointer, it is installed by the first instance and
     uninstalled and deleted only when the last one goes, when nothing else can write it.
 
-    The file never grows past maxFileSize: at the start and whenever a line takes it
-    past that, its oldest lines go, down to half of it. Lines come from the message
+    The file never grows past maxFileSize: at the start its oldest lines go down to
+    that, and whenever a line takes it past that, down to half of it. Lines come from the message
     thread and worker threads, never from the audio thread.
 */
 class ProcessLog : private juce::Logger
