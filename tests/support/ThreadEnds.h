@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-/** Tells when threads nobody joins (a file's decode, a check) have ended: a thread that
+/** Tells when threads nobody joins (a file's decode) have ended: a thread that
     enlists counts as ended once the function it ran has returned and let go of what it
     held, which is after anything it delivered. Shared, so that a thread may end after
     the test is over. */
