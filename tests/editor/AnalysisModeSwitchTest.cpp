@@ -2,10 +2,12 @@
 #include "engine/pairing/GroupTables.h"
 #include "support/ComponentSnapshot.h"
 #include "support/EditorRig.h"
-#include "support/MessageLoop.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -16,6 +18,37 @@ namespace
 
         for (int mode = 0; mode < numAnalysisModes; ++mode)
             settings.getModeParameters (mode).sharedParameters.generatorParameters[0].frequency = 100.0 + mode;
+    }
+
+    /** Hides the analyzer for good: ends the worker's passes that began while the view was
+        shown (the window's first layout shows it until the mode view runs), since such a
+        pass runs on after the hide and takes the reset request at its end. The view is
+        shown once more for the hand-over. Two overlap requests, which a shown pass takes
+        at its start and which lead to no lock, prove that the pass before emptied the queue
+        (nothing fills it); the pass that then takes a reset request raised with the
+        analysis lock held waits in its reset until the view is hidden again. The tests
+        here do not read the overlap this leaves at its maximum. */
+    void hideAnalyzerForGood (SpectrumAnalyzer& view)
+    {
+        const auto await = [] (const auto& taken)
+        {
+            while (! taken())
+                std::this_thread::yield();
+        };
+
+        view.resetRequest = false;
+        view.setVisible (true);
+
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            view.overlapRequest = SpectrumAnalyzerEngine::maxOverlap + 1;
+            await ([&view] { return view.overlapRequest.get() == 0; });
+        }
+
+        const std::lock_guard<std::mutex> lock (view.analysisLock);
+        view.resetRequest = true;
+        await ([&view] { return ! view.resetRequest.load(); });
+        view.setVisible (false);
     }
 }
 
@@ -38,13 +71,11 @@ TEST (AnalysisModeSwitch, FadeInWordAndRecordFollowTheModeTable)
     {
         SCOPED_TRACE (juce::String (c.oldMode) + " -> " + juce::String (c.newMode));
         // Without the analyzers shown, the analyzer's worker leaves its reset request for the test to see.
-        // The window's first layout shows both views until the mode view runs: a pass the worker
-        // began meanwhile ends within any stall of the machine, and a hidden view takes no request.
         EditorRig rig (false, 3, 48000.0, [&] (auto& s) { markParameterSets (s); s.withAnalyzers = false; s.analysisMode = c.oldMode; });
         auto& editor = rig.openEditor();
         editor.updateAnalysisModeView();
         ASSERT_FALSE (editor.spectrumAnalyzer->isVisible());
-        MessageLoop::runFor (200);
+        hideAnalyzerForGood (*editor.spectrumAnalyzer);
         editor.spectrumAnalyzer->resetRequest = false;
         rig.processor.feedIn.restartRequest = false;
 
@@ -342,7 +373,8 @@ TEST (AnalysisModeSwitch, FftSizeSetsTheResponsePulsePeriodAndPublishesOnlyInTha
         SCOPED_TRACE (mode);
         EditorRig rig (false, 3, 48000.0, [mode] (auto& s) { s.analysisMode = mode; });
         auto& editor = rig.openEditor();
-        editor.timerCallback();   // applies the mode: the analyzer hides, so its worker leaves requests alone
+        editor.timerCallback();   // applies the mode, which hides the analyzer
+        hideAnalyzerForGood (*editor.spectrumAnalyzer);
         rig.takeCommand();
         editor.spectrumAnalyzer->resetRequest = false;
 

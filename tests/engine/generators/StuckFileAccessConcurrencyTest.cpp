@@ -6,9 +6,11 @@
 #include "support/LogCapture.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
+#include "support/ThreadEnds.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -97,7 +99,8 @@ namespace
 
 // Each row leaves a thread blocked, through a stand-in (a pipe without a writer, or a
 // file whose reads never come back), and makes a call of the host's message or audio
-// thread that must come back anyway. The stand-in is released only after that.
+// thread that must come back anyway. The stand-in is released only after that, unless
+// the row lets it go itself to see what the late answer does.
 TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
 {
     struct Row
@@ -161,6 +164,28 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (standIn.isBlocking());
           } },
 
+        { "a loader stuck in a read, its file switched, then its late answer comes before the new file is taken: the new one plays", false, [] (BlockingStandIn& standIn)
+          {
+              const auto decodesEnded = std::make_shared<ThreadEnds>();
+              AudioFileOpener::setStreamSource ([source = standIn.streamSourceBlockingOn (stuckFile().getFileName()), decodesEnded] (const juce::File& file, juce::String& whyNot)
+              {
+                  decodesEnded->enlist();
+                  return source (file, whyNot);
+              });
+
+              PlayingPre scene (7);
+              scene.play (stuckFile());
+              standIn.waitUntilBlocked();
+
+              // No block runs until both decodes have ended: the new file's answer waits in the hand-over.
+              scene.play (audibleFile());
+              decodesEnded->waitFor (1);
+              standIn.release();
+              decodesEnded->waitFor (2);
+
+              EXPECT_GT (scene.runBlock(), 0.0f);
+          } },
+
         { "the chooser's check of a file stuck in a read, then the editor closed", true, [] (BlockingStandIn& standIn)
           {
               OpenPanel scene;
@@ -186,6 +211,34 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
               EXPECT_TRUE (scene.port().isCheckingFiles());
               scene.panel.reset();
               EXPECT_TRUE (standIn.isBlocking());
+          } },
+
+        { "the panel's check of the stored file stuck through refreshes, another file chosen, then the check answers: one check, and the button names the chosen file", false, [] (BlockingStandIn& standIn)
+          {
+              OpenPanel scene;
+              auto& record = scene.post.settings.getModeParameters (analysisModeSpectrum).sharedParameters.generatorParameters[0];
+              record.sgType = signalTypeFile;
+              record.setFilename (stuckFile().getFullPathName());
+              const auto checks = std::make_shared<std::atomic<int>> (0);
+              scene.port().storedFileExists = [blocker = standIn.shared_from_this(), checks] (const juce::File&) { ++*checks; blocker->block(); return true; };
+
+              for (int refresh = 0; refresh < 3; ++refresh)
+                  scene.panel->refresh();
+
+              standIn.waitUntilBlocked();
+              const auto chosen = audibleFile();
+              scene.port().audioFileChosen (chosen);
+
+              while (record.getFilename() != chosen.getFullPathName())
+                  MessageLoop::runFor (5);
+
+              standIn.release();
+
+              while (scene.port().isCheckingFiles())
+                  MessageLoop::runFor (5);
+
+              EXPECT_EQ (checks->load(), 1);
+              EXPECT_EQ (scene.port().getLoadButton().getButtonText(), chosen.getFileName());
           } },
     };
 
