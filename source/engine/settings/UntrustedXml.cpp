@@ -23,7 +23,7 @@ namespace
             XML_SetStartDoctypeDeclHandler (parser, onDocumentType);
         }
 
-        std::unique_ptr<juce::XmlElement> takeRoot()   { return refused ? nullptr : std::move (root); }
+        std::unique_ptr<juce::XmlElement> takeRoot()   { return std::move (root); }
 
     private:
         struct Open
@@ -34,7 +34,7 @@ namespace
 
         static TreeBuilder& of (void* userData)   { return *static_cast<TreeBuilder*> (userData); }
 
-        /** Handlers that expat still calls after this do nothing. */
+        /** Ends the parse, which then reports an error. */
         void refuse()
         {
             refused = true;
