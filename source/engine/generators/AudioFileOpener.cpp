@@ -1,6 +1,8 @@
 #include "AudioFileOpener.h"
 
+#include "AudioFileLoader.h"
 #include "AudioOnlyStream.h"
+#include "engine/SupportedSampleRate.h"
 #include "platform/RegularFileInputStream.h"
 
 #include <mutex>
@@ -10,6 +12,9 @@ namespace
     std::mutex streamSourceLock;
     AudioFileOpener::StreamSource processStreamSource;   // guarded by streamSourceLock; null for the default
 }
+
+const juce::int64 AudioFileOpener::maxFileBytes =
+    (juce::int64) (SupportedSampleRate::maximum * AudioFileLoader::maxLengthSeconds) * 8 * 8 + 16 * 1024 * 1024;
 
 std::unique_ptr<juce::InputStream> AudioFileOpener::openRegularFile (const juce::File& file, juce::String& whyNot)
 {
@@ -46,7 +51,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
 
     if (stream->getTotalLength() > maxFileBytes)
     {
-        whyNot = "larger than " + juce::String (maxFileBytes / 1000000) + " MB, more than 10 s of audio needs ("
+        whyNot = "larger than " + juce::String (maxFileBytes / 1000000) + " MB, more than " + juce::String ((int) AudioFileLoader::maxLengthSeconds) + " s of audio needs ("
                  + juce::String (stream->getTotalLength() / 1000000) + " MB)";
         return nullptr;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/SupportedSampleRate.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
@@ -24,10 +22,11 @@ public:
     /** Opens files through the process's stream source as it is now. */
     AudioFileOpener();
 
-    /** The largest file the loader could use: 10 s at the highest supported rate, eight
-        channels of 64-bit samples, and room for metadata. Nothing bigger is decoded, in
-        any format, so no file can make a decoder read or count for long. */
-    static constexpr juce::int64 maxFileBytes = (juce::int64) (SupportedSampleRate::maximum * 10 /* s, the loader's limit */) * 8 * 8 + 16 * 1024 * 1024;
+    /** The largest file the loader could use: its longest file at the highest supported
+        rate, eight channels of 64-bit samples, and room for metadata (508 MB). Nothing
+        bigger is decoded, in any format, so no file can make a decoder read or count
+        for long. */
+    static const juce::int64 maxFileBytes;
 
     /** A reader of the file, or null with the reason in whyNot. */
     std::unique_ptr<juce::AudioFormatReader> open (const juce::File&, juce::String& whyNot);

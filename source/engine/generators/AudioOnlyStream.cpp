@@ -76,14 +76,15 @@ namespace
             }
             else if (layout.bigEndian && isType (header, "SSND") && layout.samplesStart < 0)
             {
-                char offset[4];   // then a block size, which the readers ignore
+                char offsetBytes[4];   // then a block size, which the readers ignore
 
-                if (size < 8 || ! readAt (file, body, offset, 4))
+                if (size < 8 || ! readAt (file, body, offsetBytes, 4))
                     return "a damaged sample chunk";
 
-                layout.samplesStart = body + 8 + juce::ByteOrder::bigEndianInt (offset);
+                const auto offset = (juce::int64) juce::ByteOrder::bigEndianInt (offsetBytes);
+                layout.samplesStart = body + 8 + offset;
                 layout.samplesLength = juce::jlimit ((juce::int64) 0, juce::jmax ((juce::int64) 0, fileLength - layout.samplesStart),
-                                                     (juce::int64) size - 8 - juce::ByteOrder::bigEndianInt (offset));
+                                                     (juce::int64) size - 8 - offset);
             }
 
             position = body + bodyLength + (bodyLength & 1);

@@ -400,13 +400,29 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
     auto shortFormat = wav ({}, {});
     const juce::uint32 eight = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 8);
     shortFormat.copyFrom (&eight, 16, 4);
+    auto formatPastTheEnd = wav ({}, {});
+    const juce::uint32 fourThousand = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 4000);
+    formatPastTheEnd.copyFrom (&fourThousand, 16, 4);
+    auto formatOfAMegabyte = wav ({}, {});
+    const juce::uint32 megabyte = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 1000000);
+    formatOfAMegabyte.copyFrom (&megabyte, 16, 4);
+    formatOfAMegabyte.ensureSize (2000000, true);
     auto avi = wav ({}, {});
     avi.copyFrom ("AVI ", 8, 4);
+    auto shortSsnd = aiff ({}, {});
+    const juce::uint32 four = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) 4);
+    shortSsnd.copyFrom (&four, 12 + 8 + 18 + 4, 4);   // after the container and the COMM chunk
+    auto aifx = aiff ({}, {});
+    aifx.copyFrom ("AIFX", 8, 4);
 
     const struct { const char* name; juce::MemoryBlock bytes; const char* reason; } cases[] = {
         { "no data chunk", noData, "no audio format or no samples in it" },
         { "a format chunk of 8 bytes", shortFormat, "a damaged format chunk" },
+        { "a format chunk running past the end", formatPastTheEnd, "a damaged format chunk" },
+        { "a format chunk of a megabyte, all in the file", formatOfAMegabyte, "a damaged format chunk" },
+        { "an SSND chunk too short for its offset", shortSsnd, "a damaged sample chunk" },
         { "a RIFF file of another kind", avi, "a RIFF file that is not a WAV file" },
+        { "a FORM file of another kind", aifx, "a FORM file that is not an AIFF file" },
     };
 
     for (const auto& c : cases)
@@ -414,4 +430,15 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
         SCOPED_TRACE (c.name);
         EXPECT_EQ (openAndRead (write ("file.wav", c.bytes)).whyNot, c.reason);
     }
+
+    // Beyond what a RIFF header can hold (the opener's size bound never lets such a file
+    // through): an RF64 file of 5 GB, sparse.
+    auto huge = wav ({}, {}, true);
+    const auto fiveGB = juce::ByteOrder::swapIfBigEndian ((juce::uint64) 5000000000);
+    huge.copyFrom (&fiveGB, 12 + 8 + 8, 8);   // the ds64 data size
+    const auto file = write ("huge.wav", huge);
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) 5000001000), 0);
+    juce::String whyNot;
+    EXPECT_EQ (AudioOnlyStream::forDecoder (AudioFileOpener::openRegularFile (file, whyNot), whyNot), nullptr);
+    EXPECT_EQ (whyNot, "too large");
 }
