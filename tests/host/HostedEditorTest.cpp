@@ -27,11 +27,16 @@ namespace
 
     const juce::Colour connectedGreen (0xff2a952a);
 
-    /** The badge says Connected, the top bar is black and (post) the diagram's panel is drawn. */
+    const juce::Colour background (0xff1f1f1f);
+
+    /** The badge says Connected, the top bar is black, (post) the diagram's panel is drawn,
+        and the far corner shows the window's background: no other window (another test's,
+        on the same X server) covers the picture. */
     bool showsConnectedWindow (const juce::Image& image, float z, bool isPost)
     {
         return image.getPixelAt ((int) (10 * z), (int) (34 * z)) == connectedGreen
             && image.getPixelAt (2, 2) == juce::Colours::black
+            && image.getPixelAt (image.getWidth() - 3, image.getHeight() - 3) == background
             && (! isPost || image.getPixelAt ((int) (5 * z), (int) (80 * z)) == juce::Colour (0xff292929));
     }
 
