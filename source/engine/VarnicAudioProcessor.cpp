@@ -447,7 +447,8 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
-    const auto document = UntrustedXml::parse (stream.readString());
+    // JUCE's writer puts a control character in a file name as a reference XML forbids.
+    const auto document = UntrustedXml::parse (stream.readString(), UntrustedXml::References::juceWriter);
 
     if (document == nullptr)
         return;

@@ -1,8 +1,10 @@
 #include "UntrustedXml.h"
+#include "ForbiddenCharacterReferences.h"
 
 #include <expat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -13,7 +15,8 @@ namespace
     class TreeBuilder
     {
     public:
-        explicit TreeBuilder (XML_Parser p) : parser (p)
+        /** 'textIsEscaped': the text went through ForbiddenCharacterReferences::escape. */
+        TreeBuilder (XML_Parser p, bool textIsEscaped) : parser (p), escaped (textIsEscaped)
         {
             XML_SetUserData (parser, this);
             XML_SetElementHandler (parser, onStart, onEnd);
@@ -65,7 +68,7 @@ namespace
             auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
 
             for (int i = 0; i < numAttributes; ++i)
-                element->setAttribute (juce::String::fromUTF8 (attributes[2 * i]), juce::String::fromUTF8 (attributes[2 * i + 1]));
+                element->setAttribute (juce::String::fromUTF8 (attributes[2 * i]), self.stringOf (attributes[2 * i + 1]));
 
             self.open.push_back ({ std::move (element), {} });
         }
@@ -119,12 +122,23 @@ namespace
 
             if (keep && ! open.empty())
                 open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
-                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size()))));
+                    juce::XmlElement::createTextElement (stringOf (text))));
 
             text.clear();
         }
 
+        /** An attribute value or a text as the document stated it. */
+        juce::String stringOf (std::string_view utf8) const
+        {
+            if (! escaped)
+                return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+
+            const auto unescaped = ForbiddenCharacterReferences::unescape (utf8);
+            return juce::String::fromUTF8 (unescaped.data(), (int) unescaped.size());
+        }
+
         XML_Parser parser;
+        const bool escaped;
         std::vector<Open> open;
         std::unique_ptr<juce::XmlElement> root;
         std::string text;
@@ -133,16 +147,23 @@ namespace
     };
 }
 
-std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const juce::String& text, References references)
 {
+    std::string_view document (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::string escaped;
+    const bool isEscaped = references == References::juceWriter && ForbiddenCharacterReferences::escape (document, escaped);
+
+    if (isEscaped)
+        document = escaped;
+
     // The text is already decoded: it is given as UTF-8 whatever its declaration says.
     const auto parser = XML_ParserCreate ("UTF-8");
 
     if (parser == nullptr)
         return nullptr;
 
-    TreeBuilder builder (parser);
-    const auto status = XML_Parse (parser, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), XML_TRUE);
+    TreeBuilder builder (parser, isEscaped);
+    const auto status = XML_Parse (parser, document.data(), (int) document.size(), XML_TRUE);
     XML_ParserFree (parser);
 
     return status == XML_STATUS_OK ? builder.takeRoot() : nullptr;

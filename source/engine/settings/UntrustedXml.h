@@ -23,10 +23,18 @@ struct UntrustedXml
         one by one, each after a search through those before it, so this bounds the work. */
     static constexpr int maxAttributes = 128;
 
-    /** The document's root element, or null when the text is not well-formed XML, has a
-        document type (and so could declare entities), nests deeper than maxDepth or has
-        an element with more than maxAttributes. Any thread; nothing outside the text is
-        ever read. Text that is only whitespace between elements is dropped, as JUCE's
-        parser drops it. */
-    static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+    /** Which character references a document may hold. */
+    enum class References
+    {
+        xml,          // those XML 1.0 allows
+        juceWriter    // also those JUCE's writer makes of the characters XML 1.0 forbids
+                      // (ForbiddenCharacterReferences), as a state the program wrote holds them
+    };
+
+    /** The document's root element, or null when the text is not well-formed XML (but for
+        the references 'references' allows), has a document type (and so could declare
+        entities), nests deeper than maxDepth or has an element with more than
+        maxAttributes. Any thread; nothing outside the text is ever read. Text that is only
+        whitespace between elements is dropped, as JUCE's parser drops it. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::String& text, References references = References::xml);
 };

@@ -38,3 +38,31 @@ TEST (LatencyDumpConcurrency, AWriterThatOutlivesItsDumpLeavesItsRefusalToTheMes
     EXPECT_TRUE (log.getLines()[0].startsWith ("The latency dump is not written to")) << log.getLines()[0];
     EXPECT_TRUE (log.getLinesOffTheMessageThread().isEmpty()) << log.getLinesOffTheMessageThread().joinIntoString ("\n");
 }
+
+// The writer holds its own opener: one still held by a disk when its dump goes has all it
+// was made with once the disk answers, and the dump's lines reach the file it names.
+TEST (LatencyDumpConcurrency, AWriterKeepsItsOpenerAfterItsDumpIsGone)
+{
+    const ScopedDumpFolder folder;
+    const auto disk = std::make_shared<BlockingStandIn>();
+    const auto elsewhere = folder.getDumpFile().getSiblingFile ("elsewhere.csv");
+
+    auto dump = std::make_unique<LatencyDump> ([disk, elsewhere] (const juce::File&, juce::String& whyRefused)
+    {
+        disk->block();
+        return RegularFileOutput::openEmptied (elsewhere, whyRefused);
+    });
+
+    const float sample[] = { 0.5f };
+    dump->prepareToPlay (1);
+    ASSERT_TRUE (dump->capture (sample, sample, 1));
+
+    while (! disk->isBlocking())
+        MessageLoop::runFor (10);
+
+    dump.reset();
+    disk->release();
+
+    while (elsewhere.loadFileAsString() != "5.000000e-01\t5.000000e-01\n")
+        MessageLoop::runFor (10);
+}

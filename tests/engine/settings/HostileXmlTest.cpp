@@ -142,7 +142,7 @@ TEST (HostileXml, ReadsTheProgramsOwnDocumentsAsJucesParserDoes)
 
     // Whatever a value holds, as JUCE's writer escapes it.
     juce::XmlElement written ("Updates");
-    written.setAttribute ("note", juce::String::fromUTF8 ("\"quoted\" <tab>\tand\r\nnew line & 'more' \u00e9"));
+    written.setAttribute ("note", juce::String::fromUTF8 ("\"quoted\" <tab>\tand\r\nnew line & 'more' \u00e9 \uFDD01B;"));
     written.createNewChildElement ("Products")->addTextElement (juce::String::fromUTF8 (" text < & > \u263a\n"));
 
     const juce::String documents[] = {
@@ -210,6 +210,82 @@ TEST (HostileXml, RefusesWhatIsMalformedOrBeyondTheBounds)
 
         if (root != nullptr)
             EXPECT_TRUE (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).startsWith (c.read));
+    }
+}
+
+// Beyond XML, the state's reader takes only the references JUCE's writer makes of the
+// characters XML forbids, where XML reads references. Every legal character, the escape
+// character too, reads as it stands; what looks like a reference or other markup in a
+// comment, CDATA section or processing instruction is none; anything else malformed is
+// still refused. What is read is shown as JUCE's writer writes it.
+TEST (HostileXml, TheStateReaderTakesOnlyTheForbiddenReferencesJuceWrites)
+{
+    const auto utf8 = [] (const char* text) { return juce::String::fromUTF8 (text); };
+
+    const struct { const char* name; juce::String text; const char* read; } cases[] = {
+        { "in an attribute value", "<r a=\"x&#27;y\"/>", "<r a=\"x&#27;y\"/>" },
+        { "in single quotes", "<r a='&#27;'/>", "<r a=\"&#27;\"/>" },
+        { "in text, in hexadecimal of either case and with leading zeros", "<r>&#x1b;&#x1B;&#00027;</r>", "<r>&#27;&#27;&#27;</r>" },
+        { "at each edge of the forbidden ranges", "<r a=\"&#1;&#8;&#11;&#12;&#14;&#31;&#65534;&#65535;\"/>",
+          "<r a=\"&#1;&#8;&#11;&#12;&#14;&#31;&#65534;&#65535;\"/>" },
+        { "legal white space beside them, in text that is otherwise white space", "<r a=\"&#27;\">&#9;&#10;&#13; </r>", "<r a=\"&#27;\"/>" },
+        { "legal references beside them", "<r a=\"&#9;&#10;&#13;&#233;&#x1F3B5;&amp;#27;&#27;\"/>",
+          "<r a=\"&#9;&#10;&#13;&#233;&#127925;&amp;#27;&#27;\"/>" },
+        { "the escape character as it stands and referenced", utf8 ("<r a=\"\uFDD0&#xFDD0;&#64976;\">\uFDD01B;&#27;</r>"),
+          "<r a=\"&#64976;&#64976;&#64976;\">&#64976;1B;&#27;</r>" },
+        { "a private-use character and the noncharacters about the escape", utf8 ("<r>\uE000\uFDCF\uFDD1\uFDEF</r>"),
+          "<r>&#57344;&#64975;&#64977;&#65007;</r>" },
+        { "a comment", "<r><!-- &#27; <![CDATA[ -->&#27;<![CDATA[]]></r>", "<r>&#27;</r>" },
+        { "a processing instruction", "<r><?p &#27; <![CDATA[ ?>&#27;<![CDATA[]]></r>", "<r>&#27;</r>" },
+        { "a CDATA section", utf8 ("<r><![CDATA[&#27; \uFDD0 <!--]]>&#27;<!-- --></r>"), "<r>&amp;#27; &#64976; &lt;!--&#27;</r>" },
+        { "the null character", "<r a=\"&#0;\"/>", nullptr },
+        { "a surrogate", "<r a=\"&#xD800;\"/>", nullptr },
+        { "a number beyond Unicode", "<r a=\"&#99999999999999999999;\"/>", nullptr },
+        { "an upper-case X", "<r a=\"&#X1B;\"/>", nullptr },
+        { "no semicolon", "<r a=\"&#27x\"/>", nullptr },
+        { "no digits", "<r a=\"&#;&#x;\"/>", nullptr },
+        { "hexadecimal digits without the x", "<r a=\"&#1B;\"/>", nullptr },
+        { "an entity whose name ends in digits", "<r a=\"&#27;&a27;\"/>", nullptr },
+        { "a control character as it stands", "<r a=\"\x1b\"/>", nullptr },
+        { "U+FFFE as it stands", utf8 ("<r a=\"\uFFFE\"/>"), nullptr },
+        { "between attributes", "<r &#27; a=\"1\"/>", nullptr },
+        { "in a name", "<r&#27;/>", nullptr },
+        { "the escape character in a name", utf8 ("<r\uFDD0/>"), nullptr },
+        { "in the declaration", "<?xml version=\"1.0\" encoding=\"&#27;\"?><r/>", nullptr },
+        { "before the root", "&#27;<r/>", nullptr },
+        { "after the root", "<r/>&#27;", nullptr },
+        { "in a document cut off", "<r a=\"&#27;\">", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto root = UntrustedXml::parse (c.text, UntrustedXml::References::juceWriter);
+        ASSERT_EQ (root != nullptr, c.read != nullptr);
+
+        if (root != nullptr)
+            EXPECT_EQ (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), c.read);
+    }
+}
+
+// JUCE's writer makes a control character a reference XML forbids; only the state is
+// read with them. A list never holds one: the downloaded list passed expat, so it held
+// no such character, and the cache is written from what was read of it.
+TEST (HostileXml, OnlyTheStateReadsAReferenceXmlForbids)
+{
+    const auto escape = juce::String::charToString (0x1b);
+    const auto paths = readPaths();
+    const juce::String documents[] = {
+        "<Varnic note=\"&#27;\"><ParameterForSerialization isPre=\"0\" group=\"3\"/></Varnic>",
+        UpdateListFixtures::cachedList ("1.3.0", "https://example.com/cached" + escape, now - 3600000),
+        UpdateListFixtures::listWith ({ { "1.4.0", "https://example.com/new" } }, "note=" + escape),
+    };
+
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        SCOPED_TRACE (paths[i].name);
+        ASSERT_TRUE (documents[i].contains ("&#27;"));
+        EXPECT_EQ (paths[i].read (documents[i]), i == 0);
     }
 }
 

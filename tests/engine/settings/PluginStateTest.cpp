@@ -181,7 +181,8 @@ TEST (PluginState, DocumentsCarryingADocumentTypeChangeNothing)
     }
 }
 
-// The largest state taken loads; one byte more is ignored before it is read. The
+// The largest state taken loads; one byte more is ignored before it is read, and so is
+// a state of two-byte characters with fewer characters than the bound has bytes. The
 // program's own full state is far below the bound.
 TEST (PluginState, AStateBeyondTheSizeBoundChangesNothing)
 {
@@ -196,9 +197,116 @@ TEST (PluginState, AStateBeyondTheSizeBoundChangesNothing)
         EXPECT_EQ (p.settings.group.get(), size > VarnicAudioProcessor::maxStateBytes ? 0 : 3);
     }
 
+    {
+        const auto wide = good.replace ("</Varnic>", "<p>" + juce::String::repeatedString (juce::String::fromUTF8 ("é"), 150000) + "</p></Varnic>");
+        ASSERT_LT (wide.length(), VarnicAudioProcessor::maxStateBytes);
+        ASSERT_GT (wide.getNumBytesAsUTF8(), (size_t) VarnicAudioProcessor::maxStateBytes);
+        VarnicAudioProcessor p;
+        load (p, wide);
+        EXPECT_EQ (p.settings.group.get(), 0);
+    }
+
     SandwichParameterForSerialization settings;
     SettingsFixtures::changeEverySavedField (settings);
     EXPECT_LT (SettingsFixtures::documentOf (settings).size() * 10, (size_t) VarnicAudioProcessor::maxStateBytes);
+}
+
+// JUCE's writer puts a control character, U+FFFE or U+FFFF as a character reference that
+// XML forbids. Whatever a file name holds, the state the program writes loads in another
+// instance with every setting, and the name as it was.
+TEST (PluginState, RoundTripInANewInstanceKeepsAnyFileName)
+{
+    const auto character = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+    const auto escapeCharacter = character (0xfdd0);
+
+    const struct { const char* name; juce::String fileName; } cases[] = {
+        { "U+0001", character (0x01) },
+        { "U+0008", character (0x08) },
+        { "U+000B", character (0x0b) },
+        { "U+000C", character (0x0c) },
+        { "U+000E", character (0x0e) },
+        { "U+001B", character (0x1b) },
+        { "U+001F", character (0x1f) },
+        { "U+FFFE", character (0xfffe) },
+        { "U+FFFF", character (0xffff) },
+        { "tab", "\t" },
+        { "line feed", "\n" },
+        { "carriage return", "\r" },
+        { "non-ASCII", character (0xe9) },
+        { "beyond the basic plane", character (0x1f3b5) },
+        { "private use", character (0xe000) },
+        { "the escape character", escapeCharacter },
+        { "the escape character before what an escape holds", escapeCharacter + "1B;" + escapeCharacter + escapeCharacter },
+        { "what a reference looks like", "&#27;&#xFDD0;" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fileName = "/tmp/take " + c.fileName + "1.wav";
+        VarnicAudioProcessor original;
+        SettingsFixtures::changeEverySavedField (original.settings);
+        auto& port = original.settings.modeParameterSets[0].sharedParameters.generatorParameters[0];
+        port.setFilename (fileName);
+        ASSERT_EQ (port.getFilename(), fileName);
+        // Every name is also read beside one that puts the reader's escapes to work.
+        original.settings.modeParameterSets[0].sharedParameters.generatorParameters[1].setFilename ("/tmp/" + character (0x1b) + ".wav");
+
+        const auto block = SettingsFixtures::stateOf (original);
+        VarnicAudioProcessor restored;
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+
+        SettingsFixtures::expectSameSavedFields (original.settings, restored.settings);
+        EXPECT_EQ (restored.settings.modeParameterSets[0].sharedParameters.generatorParameters[0].getFilename(), fileName);
+    }
+}
+
+// A project saved by an earlier version, in the bytes JUCE's writer wrote, with an escape
+// character in the generator's file name: all of it loads.
+TEST (PluginState, AStoredStateWithAReferenceXmlForbidsLoads)
+{
+    const std::string stored = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                               "<Varnic>\r\n"
+                               "  <ParameterForSerialization isPre=\"0\" group=\"6\" outMixMode=\"3\">\r\n"
+                               "    <ParameterForSpecicAnalysisMode>\r\n"
+                               "      <ParameterSharedBetweenBeforeAndAfter inputSwitchToSG=\"1\">\r\n"
+                               "        <SignalGeneratorParameter sgType=\"30\" filename=\"take &#27;1.wav\"/>\r\n"
+                               "      </ParameterSharedBetweenBeforeAndAfter>\r\n"
+                               "    </ParameterForSpecicAnalysisMode>\r\n"
+                               "  </ParameterForSerialization>\r\n"
+                               "</Varnic>\r\n";
+    ASSERT_EQ (juce::parseXML (stored)->toString().toStdString(), stored);
+
+    VarnicAudioProcessor p;
+    p.setStateInformation (stored.data(), (int) stored.size());
+
+    const auto& shared = p.settings.modeParameterSets[0].sharedParameters;
+    EXPECT_FALSE (p.settings.isPre.get());
+    EXPECT_EQ (p.settings.group.get(), 6);
+    EXPECT_EQ (p.settings.outMixMode.get(), 3);
+    EXPECT_TRUE (shared.inputSwitchToSG);
+    EXPECT_EQ (shared.generatorParameters[0].sgType, 30);
+    EXPECT_EQ (shared.generatorParameters[0].getFilename(), "take " + juce::String::charToString (0x1b) + "1.wav");
+}
+
+// The state reaches the parser decoded already: the encoding its declaration names is not
+// applied a second time, whether the parser knows it or not.
+TEST (PluginState, ADeclaredEncodingIsNotAppliedToTheDecodedText)
+{
+    for (const auto* encoding : { "windows-1252", "ISO-8859-1" })
+    {
+        SCOPED_TRACE (encoding);
+        VarnicAudioProcessor p;
+        load (p, "<?xml version=\"1.0\" encoding=\"" + juce::String (encoding) + "\"?>"
+                 "<Varnic><ParameterForSerialization isPre=\"0\" group=\"3\">"
+                 "<ParameterForSpecicAnalysisMode><ParameterSharedBetweenBeforeAndAfter>"
+                 "<SignalGeneratorParameter filename=\"" + juce::String::fromUTF8 ("é.wav") + "\"/>"
+                 "</ParameterSharedBetweenBeforeAndAfter></ParameterForSpecicAnalysisMode>"
+                 "</ParameterForSerialization></Varnic>");
+
+        EXPECT_EQ (p.settings.group.get(), 3);
+        EXPECT_EQ (p.settings.modeParameterSets[0].sharedParameters.generatorParameters[0].getFilename(), juce::String::fromUTF8 ("é.wav"));
+    }
 }
 
 TEST (PluginState, NamespacedRootIsAccepted)
