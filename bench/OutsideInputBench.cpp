@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 // What reading outside input costs. The state is parsed on the host's message thread:
 // the program's own state next to JUCE's parser on the same text (the reference), and
 // the largest state taken, of elements at the attribute bound (the worst an accepted
-// state can ask of the tree building), next to a frame (16.7 ms). Audio files are opened off it: a
-// plain WAV, opened and read, next to JUCE's reader given the file directly, and one
-// with 128,000 chunks before its samples.
+// state can ask of the tree building) and of references escaped before expat reads them
+// (the worst for the escaping), next to a frame (16.7 ms). Audio files are opened off it: a
+// plain WAV, opened and read, next to JUCE's reader given the file directly, one with
+// 128,000 chunks before its samples, and one with 500 MB of empty chunks before them
+// (the walk reads their headers in blocks) next to a second.
 
 namespace
 {
@@ -30,6 +34,14 @@ namespace
             element << " a" << i << "=\"" << i << "\"";
 
         element << "/>";
+        return "<Varnic>" + juce::String::repeatedString (element, VarnicAudioProcessor::maxStateBytes / element.length() - 1) + "</Varnic>";
+    }
+
+    /** As big as a state may be, its file names all control characters, as JUCE writes
+        them: references XML forbids, each escaped before expat reads it. */
+    juce::String largestStateOfForbiddenReferences()
+    {
+        const juce::String element = "<SignalGeneratorParameter filename=\"" + juce::String::repeatedString ("&#27;", 200) + "\"/>";
         return "<Varnic>" + juce::String::repeatedString (element, VarnicAudioProcessor::maxStateBytes / element.length() - 1) + "</Varnic>";
     }
 
@@ -80,7 +92,7 @@ static void stateParsedAsOutsideXml (benchmark::State& state)
     const auto text = programState();
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (UntrustedXml::parse (text));
+        benchmark::DoNotOptimize (UntrustedXml::parse (text, UntrustedXml::References::juceWriter));
 }
 
 static void largestStateAtTheAttributeBoundParsed (benchmark::State& state)
@@ -90,6 +102,15 @@ static void largestStateAtTheAttributeBoundParsed (benchmark::State& state)
 
     for (auto _ : state)
         benchmark::DoNotOptimize (UntrustedXml::parse (text));
+}
+
+static void largestStateOfForbiddenReferencesParsed (benchmark::State& state)
+{
+    const auto text = largestStateOfForbiddenReferences();
+    state.counters["frame_ms"] = 1000.0 / 60.0;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (UntrustedXml::parse (text, UntrustedXml::References::juceWriter));
 }
 
 static void wavOpenedByJucesReaderReference (benchmark::State& state)
@@ -121,8 +142,44 @@ static void wavOpenedAndReadThroughItsView (benchmark::State& state)
     }
 }
 
+static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
+{
+    // The zeros of a sparse file, read as chunks of no type and no content.
+    constexpr juce::int64 emptyChunksEnd = 500000000;
+    const short format[] = { 1, 2, (short) 48000, 0, (short) (48000 * 4), 2, 4, 16 };   // 16-bit stereo, 48 kHz
+    const char data[] = { 'd', 'a', 't', 'a', 4, 0, 0, 0, 1, 0, 1, 0 };                 // one frame
+    juce::MemoryOutputStream header;
+    header.write ("RIFF", 4);
+    header.writeInt ((int) (emptyChunksEnd + (juce::int64) sizeof (data) - 8));
+    header.write ("WAVEfmt ", 8);
+    header.writeInt (sizeof (format));
+    header.write (format, sizeof (format));
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("varnic-bench-empty-chunks.wav");
+    file.replaceWithData (header.getData(), header.getDataSize());
+
+    if (::truncate (file.getFullPathName().toRawUTF8(), (off_t) emptyChunksEnd) != 0)
+        state.SkipWithError ("cannot make the sparse file");
+
+    file.appendData (data, sizeof (data));
+    AudioFileOpener opener;
+    state.counters["second_ms"] = 1000.0;
+
+    // Once before timing, so that the file is in the page cache as one just written is:
+    // the first read of a hole has the system zero its pages.
+    juce::String whyNot;
+    opener.open (file, whyNot);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (opener.open (file, whyNot));
+
+    file.deleteFile();
+}
+
 BENCHMARK (stateParsedByJucesParserReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (stateParsedAsOutsideXml)->Unit (benchmark::kMicrosecond);
 BENCHMARK (largestStateAtTheAttributeBoundParsed)->Unit (benchmark::kMillisecond);
+BENCHMARK (largestStateOfForbiddenReferencesParsed)->Unit (benchmark::kMillisecond);
 BENCHMARK (wavOpenedByJucesReaderReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavOpenedAndReadThroughItsView)->Arg (0)->Arg (128000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (wavAfter500MBOfEmptyChunksOpened)->Unit (benchmark::kMillisecond);

@@ -106,8 +106,13 @@ int RegularFileInputStream::read (void* destBuffer, int maxBytesToRead)
         if (got < 0 && errno == EINTR)
             continue;
 
+        // The file is shorter than when it was opened (or unreadable here): it ends here,
+        // so that a reader waiting for the rest stops.
         if (got <= 0)
+        {
+            length = juce::jmin (length, position);
             break;
+        }
 
         total += (int) got;
         position += got;

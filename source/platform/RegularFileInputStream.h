@@ -7,8 +7,9 @@
     not a device, a socket or a folder.
 
     The type is checked before opening, and again on what was opened, so a name that
-    changes into a pipe meanwhile blocks nothing either. Whichever thread creates and
-    uses it; it may still block where the disk does (a share that stops answering).
+    changes into a pipe meanwhile blocks nothing either. A file cut short while it is
+    read ends where a read first finds nothing. Whichever thread creates and uses it; it
+    may still block where the disk does (a share that stops answering).
 */
 class RegularFileInputStream : public juce::InputStream
 {
@@ -31,7 +32,7 @@ public:
 
 private:
     int descriptor = -1;
-    juce::int64 length = 0;
+    juce::int64 length = 0;     // from the open, cut short where a read finds nothing
     juce::int64 position = 0;
     juce::String refusal;
 

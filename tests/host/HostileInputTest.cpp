@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "support/MessageLoop.h"
 #include "support/ScratchFolder.h"
 
@@ -56,6 +58,65 @@ namespace
             wav.writeByte (0);
 
         return wav.getMemoryBlock();
+    }
+
+    /** A WAV whose format chunk gives this many channels of this many bits, with 24 bytes of samples. */
+    juce::MemoryBlock wavOfChannels (int channels, int bits, int blockAlign)
+    {
+        juce::MemoryOutputStream wav;
+        wav.write ("RIFF", 4);
+        wav.writeInt (4 + (8 + 16) + (8 + 24));
+        wav.write ("WAVEfmt ", 8);
+        wav.writeInt (16);
+        wav.writeShort (1);
+        wav.writeShort ((short) channels);
+        wav.writeInt ((int) sampleRate);
+        wav.writeInt ((int) sampleRate * blockAlign);
+        wav.writeShort ((short) blockAlign);
+        wav.writeShort ((short) bits);
+        wav.write ("data", 4);
+        wav.writeInt (24);
+        wav.writeRepeatedByte (0x55, 24);
+        return wav.getMemoryBlock();
+    }
+
+    /** A second of a sine as JUCE's writer of this format writes it. */
+    juce::MemoryBlock written (juce::AudioFormat&& format, int channels)
+    {
+        juce::MemoryBlock bytes;
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false), sampleRate,
+                                                                                     (unsigned int) channels, 16, {}, 0));
+            juce::AudioBuffer<float> sine (channels, (int) sampleRate);
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < sine.getNumSamples(); ++i)
+                    sine.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate));
+
+            writer->writeFromAudioSampleBuffer (sine, 0, sine.getNumSamples());
+        }
+        return bytes;
+    }
+
+    /** A mono FLAC whose STREAMINFO then says 8 channels, with a byte of its last frame
+        changed: JUCE's reader skips the damaged frame and reads 8 channels out of 1. */
+    juce::MemoryBlock flacWithFewerChannelsInItsFrames()
+    {
+        auto flac = written (juce::FlacAudioFormat(), 1);
+        auto* bytes = static_cast<juce::uint8*> (flac.getData());
+        bytes[20] = (juce::uint8) ((bytes[20] & 0xf1) | (7 << 1));   // STREAMINFO: channels - 1
+        bytes[flac.getSize() - 100] ^= 0xff;
+        return flac;
+    }
+
+    /** Two files of JUCE's Ogg Vorbis writer joined: a chained stream whose second link has
+        fewer channels than its first. */
+    juce::MemoryBlock oggOfStereoThenMono()
+    {
+        auto ogg = written (juce::OggVorbisAudioFormat(), 2);
+        const auto mono = written (juce::OggVorbisAudioFormat(), 1);
+        ogg.append (mono.getData(), mono.getSize());
+        return ogg;
     }
 
     juce::XmlElement* findElement (juce::XmlElement& root, const juce::String& name)
@@ -146,19 +207,22 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
     const struct
     {
         const char* name;
-        const char* chunkType;   // null: a named pipe no one writes to
-        juce::String chunkText;
-        int claimedSize;         // -1: the text's
+        juce::MemoryBlock bytes;   // empty: a named pipe no one writes to
+        const char* extension;
         bool plays;
         juce::String postStateTail = {};   // put before the post state's closing tag: it still loads, or the file is never played
     } cases[] = {
-        { "a named pipe no one writes to", nullptr, {}, -1, false },
-        { "a WAV whose iXML refers to itself", "iXML", selfReferringDocument, -1, true },
-        { "a WAV whose iXML nests 100,000 deep", "iXML", nestedDocument (100000), -1, true },
-        { "a WAV whose axml nests 100,000 deep", "axml", nestedDocument (100000), -1, true },
-        { "a WAV with a plain iXML", "iXML", nestedDocument (3), -1, true },
-        { "a WAV whose cue labels run past its end", "LIST", "adtllabl", 1000000, true },
-        { "a post state with a processing instruction followed by text", "iXML", nestedDocument (3), -1, true, "<?x?>y" },
+        { "a named pipe no one writes to", {}, ".wav", false },
+        { "a WAV whose iXML refers to itself", wavWithChunk ("iXML", selfReferringDocument), ".wav", true },
+        { "a WAV whose iXML nests 100,000 deep", wavWithChunk ("iXML", nestedDocument (100000)), ".wav", true },
+        { "a WAV whose axml nests 100,000 deep", wavWithChunk ("axml", nestedDocument (100000)), ".wav", true },
+        { "a WAV with a plain iXML", wavWithChunk ("iXML", nestedDocument (3)), ".wav", true },
+        { "a WAV whose cue labels run past its end", wavWithChunk ("LIST", "adtllabl", 1000000), ".wav", true },
+        { "a post state with a processing instruction followed by text", wavWithChunk ("iXML", nestedDocument (3)), ".wav", true, "<?x?>y" },
+        { "a WAV of 65535 channels", wavOfChannels (0xffff, 256, 2), ".wav", false },
+        { "a WAV of 2881 channels of 16 bits", wavOfChannels (2881, 16, 2881 * 2), ".wav", false },
+        { "a FLAC of 8 channels whose frames carry 1, one of them damaged", flacWithFewerChannelsInItsFrames(), ".flac", false },
+        { "an Ogg Vorbis file of a stereo link, then a mono one", oggOfStereoThenMono(), ".ogg", false },
     };
 
     HostedPlugin host;
@@ -168,17 +232,12 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = folder.getChildFile ("file-" + juce::String (group) + ".wav");
+        const auto file = folder.getChildFile ("file-" + juce::String (group) + c.extension);
 
-        if (c.chunkType == nullptr)
-        {
+        if (c.bytes.isEmpty())
             ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-        }
         else
-        {
-            const auto wav = wavWithChunk (c.chunkType, c.chunkText, c.claimedSize);
-            ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
-        }
+            ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         auto pre = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
         auto post = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);

@@ -11,7 +11,7 @@ struct AudioFileFixtures
     using Signal = std::function<float (int n, int c)>;
 
     /** Writes numSamples frames in the format that the file's extension names (".wav",
-        ".flac" or ".ogg"); a 32-bit WAV holds floats. Returns the file. */
+        ".aiff", ".flac" or ".ogg"); a 32-bit WAV holds floats. Returns the file. */
     static juce::File write (const juce::String& fileName, double sampleRate, int numChannels,
                              int numSamples, int bitsPerSample, const Signal&);
 

@@ -2,6 +2,8 @@
 
 #include "AudioFileLoader.h"
 #include "AudioOnlyStream.h"
+#include "FlacFileDecoder.h"
+#include "OggVorbisFileDecoder.h"
 #include "engine/SupportedSampleRate.h"
 #include "platform/RegularFileInputStream.h"
 
@@ -39,7 +41,8 @@ AudioFileOpener::AudioFileOpener()
     if (openStream == nullptr)
         openStream = openRegularFile;
 
-    formats.registerBasicFormats();
+    formats.registerFormat (new juce::WavAudioFormat(), false);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
 }
 
 std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File& file, juce::String& whyNot)
@@ -55,6 +58,13 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
                  + juce::String (stream->getTotalLength() / 1000000) + " MB)";
         return nullptr;
     }
+
+    // JUCE's FLAC and Ogg readers trust what the file says of itself; ours do not.
+    if (file.hasFileExtension ("flac"))
+        return FlacFileDecoder::decode (*stream, whyNot);
+
+    if (file.hasFileExtension ("ogg"))
+        return OggVorbisFileDecoder::decode (*stream, whyNot);
 
     auto view = AudioOnlyStream::forDecoder (std::move (stream), whyNot);
 

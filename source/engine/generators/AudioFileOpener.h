@@ -7,8 +7,9 @@
 /** Opens an audio file for its samples, for the generator's loader and for the file
     chooser's check alike: only a regular file (see RegularFileInputStream), in the
     format its extension names (WAV, AIFF, FLAC or Ogg Vorbis), no larger than
-    maxFileBytes, and of a WAV or AIFF file only the format and the samples shown to
-    JUCE's reader (see AudioOnlyStream).
+    maxFileBytes. Of a WAV or AIFF file JUCE's reader is shown only the format and the
+    samples (see AudioOnlyStream); FLAC and Ogg Vorbis files are decoded by readers of
+    our own over the codec libraries (see FlacFileDecoder, OggVorbisFileDecoder).
 
     Any thread but the audio thread; it blocks while the disk does, so never on the
     host's message thread either.

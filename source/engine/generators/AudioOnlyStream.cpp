@@ -1,5 +1,7 @@
 #include "AudioOnlyStream.h"
 
+#include "DecodableFormat.h"
+
 #include <cstring>
 
 namespace
@@ -13,6 +15,45 @@ namespace
     {
         return file.setPosition (position) && file.read (destination, numBytes) == numBytes;
     }
+
+    /** Reads a file for the walk a block at a time, so that a file of many small chunks
+        costs a read per block, not one per chunk. */
+    class BlockReader
+    {
+    public:
+        explicit BlockReader (juce::InputStream& f) : file (f) {}
+
+        /** The numBytes (at most a block) at this position, read from the file only when
+            they are not all in the block held; null when the file ends before them. Valid
+            until the next call. */
+        const char* bytesAt (juce::int64 position, int numBytes)
+        {
+            jassert (numBytes <= blockBytes);
+
+            if (position < start || position + numBytes > start + (juce::int64) block.getSize())
+            {
+                const auto wanted = (int) juce::jmin ((juce::int64) blockBytes, file.getTotalLength() - position);
+                block.setSize ((size_t) juce::jmax (0, wanted));
+
+                if (wanted < numBytes || ! readAt (file, position, block.getData(), wanted))
+                {
+                    block.setSize (0);
+                    return nullptr;
+                }
+
+                start = position;
+            }
+
+            return static_cast<const char*> (block.getData()) + (position - start);
+        }
+
+    private:
+        static constexpr int blockBytes = 64 * 1024;
+
+        juce::InputStream& file;
+        juce::MemoryBlock block;
+        juce::int64 start = 0;   // where the block lies in the file
+    };
 
     /** Where a WAV or AIFF file keeps its format and its samples. */
     struct Layout
@@ -29,6 +70,7 @@ namespace
     juce::String findFormatAndSamples (juce::InputStream& file, bool isRF64, Layout& layout)
     {
         const auto fileLength = file.getTotalLength();
+        BlockReader blocks (file);
         const char* formatType = layout.bigEndian ? "COMM" : "fmt ";
         const juce::uint32 minFormatBytes = layout.bigEndian ? 18 : 16;
         juce::int64 rf64DataLength = 0;
@@ -36,9 +78,9 @@ namespace
 
         for (juce::int64 position = 12; ! (haveFormat && layout.samplesStart >= 0) && position + 8 <= fileLength;)
         {
-            char header[8];
+            const auto* header = blocks.bytesAt (position, 8);
 
-            if (! readAt (file, position, header, 8))
+            if (header == nullptr)
                 break;
 
             const auto size = layout.bigEndian ? juce::ByteOrder::bigEndianInt (header + 4) : juce::ByteOrder::littleEndianInt (header + 4);
@@ -50,18 +92,19 @@ namespace
                 if (size < minFormatBytes || size > AudioOnlyStream::maxFormatBytes)
                     return "a damaged format chunk";
 
-                layout.format.setSize (size);
+                const auto* format = blocks.bytesAt (body, (int) size);
 
-                if (! readAt (file, body, layout.format.getData(), (int) size))
+                if (format == nullptr)
                     return "a damaged format chunk";
+
+                layout.format.replaceAll (format, size);
 
                 haveFormat = true;
             }
             else if (isRF64 && isType (header, "ds64") && size >= 28)
             {
-                char sizes[16];   // the RIFF size, then the data size
-
-                if (readAt (file, body, sizes, 16))
+                // The RIFF size, then the data size.
+                if (const auto* sizes = blocks.bytesAt (body, 16))
                     rf64DataLength = (juce::int64) juce::ByteOrder::littleEndianInt64 (sizes + 8);
             }
             else if (! layout.bigEndian && isType (header, "data") && layout.samplesStart < 0)
@@ -76,9 +119,9 @@ namespace
             }
             else if (layout.bigEndian && isType (header, "SSND") && layout.samplesStart < 0)
             {
-                char offsetBytes[4];   // then a block size, which the readers ignore
+                const auto* offsetBytes = size < 8 ? nullptr : blocks.bytesAt (body, 4);   // then a block size, which the readers ignore
 
-                if (size < 8 || ! readAt (file, body, offsetBytes, 4))
+                if (offsetBytes == nullptr)
                     return "a damaged sample chunk";
 
                 const auto offset = (juce::int64) juce::ByteOrder::bigEndianInt (offsetBytes);
@@ -179,6 +222,9 @@ std::unique_ptr<juce::InputStream> AudioOnlyStream::forDecoder (std::unique_ptr<
     if (whyNot.isEmpty() && layout.samplesLength > (juce::int64) 0xffff0000u)
         whyNot = "too large";
 
+    if (whyNot.isEmpty())
+        whyNot = layout.bigEndian ? DecodableFormat::whyNotAiff (layout.format) : DecodableFormat::whyNotWav (layout.format);
+
     if (whyNot.isNotEmpty())
         return nullptr;
 
@@ -227,6 +273,12 @@ int AudioOnlyStream::read (void* destBuffer, int maxBytesToRead)
         {
             position += got;
             total += got;
+        }
+        else
+        {
+            // The file is shorter than when it was walked: it ends here, so that a reader
+            // waiting for the rest stops.
+            samplesLength = position - headerBytes;
         }
     }
 

@@ -12,10 +12,10 @@
     the rest of the file or allocates what a chunk claims. The generator needs none of
     it, so no metadata chunk is ever shown to them.
 
-    The view is built once, from the file's start: the chunk headers are walked and
-    the format chunk is copied here, and afterwards only the sample bytes are read from
-    the file. A file changed between the two cannot show a reader a chunk that was not
-    walked, and a read costs the same however many chunks the file has. An RF64 file is
+    The view is built once, from the file's start: the chunk headers are walked, read
+    a block at a time, and the format chunk is copied here; afterwards only the sample
+    bytes are read from the file. A file changed between the two cannot show a reader a
+    chunk that was not walked, and a read costs the same however many chunks the file has. An RF64 file is
     shown as a RIFF one, which the caller's size bound always allows.
     Whichever thread opens the file; it blocks where the file does.
 */
@@ -24,7 +24,8 @@ class AudioOnlyStream : public juce::InputStream
 public:
     /** What a decoder may be given of this file, read from its current position: the
         view of a WAV or AIFF file, any other file as it is, or null with the reason
-        when the file says it is a WAV or AIFF file and holds no format and samples. */
+        when the file says it is a WAV or AIFF file and holds no format and samples, or
+        samples in a format its reader does not decode (see DecodableFormat). */
     static std::unique_ptr<juce::InputStream> forDecoder (std::unique_ptr<juce::InputStream> file, juce::String& whyNot);
 
     /** No format chunk the readers know is anywhere near this long. */
@@ -42,7 +43,7 @@ private:
     std::unique_ptr<juce::InputStream> source;
     const juce::MemoryBlock header;        // the container, the format chunk and the samples' chunk header
     const juce::int64 samplesStart;        // where the samples lie in the file
-    const juce::int64 samplesLength;
+    juce::int64 samplesLength;             // cut short where a read of the samples finds nothing
     juce::int64 position = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AudioOnlyStream)

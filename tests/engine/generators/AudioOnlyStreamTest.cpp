@@ -1,12 +1,19 @@
 #include "engine/generators/AudioFileOpener.h"
 #include "engine/generators/AudioOnlyStream.h"
+#include "support/AudioFileFixtures.h"
+#include "support/FilePort.h"
+#include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadEnds.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
-#include <functional>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,23 +76,90 @@ namespace
     /** Sample n of the fixtures' files, as 16-bit values. */
     short sampleAt (int n)   { return (short) (n * 1000 - 3000); }
 
-    /** A 16-bit mono 8 kHz WAV (RIFF or RF64) of numFrames samples with these chunks
-        before and after its data chunk. */
-    juce::MemoryBlock wav (const std::vector<Chunk>& before, const std::vector<Chunk>& after, bool rf64 = false)
+    /** A WAV format chunk of these values, the byte rate to match; an extensible one
+        (tag 0xfffe) when given its sub-format. */
+    juce::MemoryBlock wavFormat (int tag, int channels, juce::uint32 rate, int blockAlign, int bits,
+                                 const juce::uint8* subFormat = nullptr, juce::uint32 channelMask = 0)
+    {
+        juce::MemoryOutputStream format;
+        format.writeShort ((short) tag);
+        format.writeShort ((short) channels);
+        format.writeInt ((int) rate);
+        format.writeInt ((int) (rate * (juce::uint32) blockAlign));
+        format.writeShort ((short) blockAlign);
+        format.writeShort ((short) bits);
+
+        if (subFormat != nullptr)
+        {
+            format.writeShort (22);              // what follows
+            format.writeShort ((short) bits);    // valid bits
+            format.writeInt ((int) channelMask);
+            format.write (subFormat, 16);
+        }
+
+        return format.getMemoryBlock();
+    }
+
+    using Extended = std::array<juce::uint8, 10>;
+
+    /** A rate as an 80-bit float, exactly. */
+    Extended extended (double rate)
+    {
+        int exponent = 0;
+        const auto mantissa = rate == 0.0 ? 0 : (juce::uint64) std::ldexp (std::frexp (rate, &exponent), 64);
+        const auto biased = rate == 0.0 ? 0 : 16383 + exponent - 1;
+        Extended bytes {};
+        bytes[0] = (juce::uint8) (biased >> 8);
+        bytes[1] = (juce::uint8) biased;
+
+        for (int i = 0; i < 8; ++i)
+            bytes[(size_t) (2 + i)] = (juce::uint8) (mantissa >> (56 - 8 * i));
+
+        return bytes;
+    }
+
+    /** An AIFF COMM chunk of these values; of an AIFC file when given its compression type
+        (followed by an empty name). */
+    juce::MemoryBlock aiffComm (int channels, int frames, int bits, const Extended& rate, const char* compression = nullptr)
+    {
+        juce::MemoryOutputStream comm;
+        comm.writeShortBigEndian ((short) channels);
+        comm.writeIntBigEndian (frames);
+        comm.writeShortBigEndian ((short) bits);
+        comm.write (rate.data(), rate.size());
+
+        if (compression != nullptr)
+        {
+            comm.write (compression, 4);
+            comm.writeShort (0);
+        }
+
+        return comm.getMemoryBlock();
+    }
+
+    /** numFrames samples of sampleAt, 16-bit, in this byte order. */
+    juce::MemoryBlock monoSamples (bool bigEndian)
+    {
+        juce::MemoryOutputStream samples;
+
+        for (int n = 0; n < numFrames; ++n)
+            bigEndian ? samples.writeShortBigEndian (sampleAt (n)) : samples.writeShort (sampleAt (n));
+
+        return samples.getMemoryBlock();
+    }
+
+    /** A WAV (RIFF or RF64) with these chunks before and after its data chunk; by default
+        numFrames samples of sampleAt, 16-bit mono at 8 kHz. */
+    juce::MemoryBlock wav (const std::vector<Chunk>& before, const std::vector<Chunk>& after, bool rf64 = false,
+                           const juce::MemoryBlock& format = wavFormat (1, 1, 8000, 2, 16), const juce::MemoryBlock& samples = monoSamples (false))
     {
         juce::MemoryOutputStream body;
-        const short format[] = { 1, 1, 8000, 0, 16000, 0, 2, 16 };   // PCM, mono, 8 kHz, 16 bits
-        writeChunk (body, chunk ("fmt ", { format, sizeof (format) }), false);
+        writeChunk (body, chunk ("fmt ", format), false);
 
         for (const auto& c : before)
             writeChunk (body, c, false);
 
-        juce::MemoryOutputStream samples;
-
-        for (int n = 0; n < numFrames; ++n)
-            samples.writeShort (sampleAt (n));
-
-        writeChunk (body, rf64 ? Chunk { "data", fourGiB, samples.getMemoryBlock() } : chunk ("data", samples.getMemoryBlock()), false);
+        writeChunk (body, rf64 ? Chunk { "data", fourGiB, samples } : chunk ("data", samples), false);
 
         for (const auto& c : after)
             writeChunk (body, c, false);
@@ -100,7 +174,7 @@ namespace
             file.write ("ds64", 4);
             file.writeInt (28);
             file.writeInt64 ((juce::int64) (4 + 36 + body.getDataSize()));
-            file.writeInt64 (2 * numFrames);
+            file.writeInt64 ((juce::int64) samples.getSize());
             file.writeInt64 (numFrames);
             file.writeInt (0);
         }
@@ -109,28 +183,23 @@ namespace
         return file.getMemoryBlock();
     }
 
-    /** The same samples as an AIFF file, big-endian, with these chunks around its SSND chunk. */
-    juce::MemoryBlock aiff (const std::vector<Chunk>& before, const std::vector<Chunk>& after)
+    /** An AIFF file (AIFC when its COMM chunk is longer than 18 bytes) with these chunks
+        around its SSND chunk, whose samples lie offset bytes (0x7f each) into its content; by
+        default the same samples as wav(), big-endian. */
+    juce::MemoryBlock aiff (const std::vector<Chunk>& before, const std::vector<Chunk>& after, const juce::MemoryBlock& comm = aiffComm (1, numFrames, 16, extended (8000.0)),
+                            const juce::MemoryBlock& samples = monoSamples (true), juce::uint32 offset = 0)
     {
         juce::MemoryOutputStream body;
-        juce::MemoryOutputStream comm;
-        comm.writeShortBigEndian (1);            // channels
-        comm.writeIntBigEndian (numFrames);
-        comm.writeShortBigEndian (16);
-        const unsigned char rate8k[10] = { 0x40, 0x0b, 0xfa, 0, 0, 0, 0, 0, 0, 0 };   // 8000 as an 80-bit float
-        comm.write (rate8k, sizeof (rate8k));
-        writeChunk (body, chunk ("COMM", comm.getMemoryBlock()), true);
+        writeChunk (body, chunk ("COMM", comm), true);
 
         for (const auto& c : before)
             writeChunk (body, c, true);
 
         juce::MemoryOutputStream ssnd;
-        ssnd.writeIntBigEndian (0);              // offset
+        ssnd.writeIntBigEndian ((int) offset);
         ssnd.writeIntBigEndian (0);              // block size
-
-        for (int n = 0; n < numFrames; ++n)
-            ssnd.writeShortBigEndian (sampleAt (n));
-
+        ssnd.writeRepeatedByte (0x7f, offset);
+        ssnd << samples;
         writeChunk (body, chunk ("SSND", ssnd.getMemoryBlock()), true);
 
         for (const auto& c : after)
@@ -139,7 +208,7 @@ namespace
         juce::MemoryOutputStream file;
         file.write ("FORM", 4);
         file.writeIntBigEndian ((int) (4 + body.getDataSize()));
-        file.write ("AIFF", 4);
+        file.write (comm.getSize() > 18 ? "AIFC" : "AIFF", 4);
         file << body.getMemoryBlock();
         return file.getMemoryBlock();
     }
@@ -153,23 +222,25 @@ namespace
             AudioFileOpener::setStreamSource ([this] (const juce::File& file, juce::String& whyNot) -> std::unique_ptr<juce::InputStream>
             {
                 auto stream = AudioFileOpener::openRegularFile (file, whyNot);
-                return stream == nullptr ? nullptr : std::make_unique<Counted> (std::move (stream), bytes);
+                return stream == nullptr ? nullptr : std::make_unique<Counted> (std::move (stream), *this);
             });
         }
 
         ~ReadCount()   { AudioFileOpener::setStreamSource (nullptr); }
 
         std::atomic<juce::int64> bytes { 0 };
+        std::atomic<int> calls { 0 };
 
     private:
         struct Counted : juce::InputStream
         {
-            Counted (std::unique_ptr<juce::InputStream> s, std::atomic<juce::int64>& c) : source (std::move (s)), count (c) {}
+            Counted (std::unique_ptr<juce::InputStream> s, ReadCount& c) : source (std::move (s)), count (c) {}
 
             int read (void* destination, int n) override
             {
                 const auto got = source->read (destination, n);
-                count += juce::jmax (0, got);
+                count.bytes += juce::jmax (0, got);
+                ++count.calls;
                 return got;
             }
 
@@ -179,7 +250,7 @@ namespace
             bool setPosition (juce::int64 position) override  { return source->setPosition (position); }
 
             std::unique_ptr<juce::InputStream> source;
-            std::atomic<juce::int64>& count;
+            ReadCount& count;
         };
     };
 
@@ -188,6 +259,7 @@ namespace
         bool plays = false;        // every frame read back as written
         juce::String whyNot;
         juce::int64 bytesRead = 0;
+        int reads = 0;
     };
 
     /** Opens the file as the loader does and reads all its samples. */
@@ -208,6 +280,7 @@ namespace
         }
 
         opened.bytesRead = count.bytes;
+        opened.reads = count.calls;
         return opened;
     }
 
@@ -228,8 +301,8 @@ namespace
 // Every kind of chunk JUCE's WAV and AIFF readers parse, claiming each size that has
 // made them loop, read the rest of the file or allocate without end (0, 3, past the end
 // of the file, 4 GiB): after the samples the file plays; before them a chunk running
-// past the end hides the samples, and the file is refused. Either way the open returns
-// and reads no more of the file than its chunk headers, its format and its samples.
+// past the end hides the samples, and the file is refused. Either way the open returns,
+// the walk reads the file once and the reader reads the samples alone.
 TEST_F (AudioOnlyStreamTest, HostileChunksOfEveryKindPlayOrAreRefused)
 {
     const juce::MemoryBlock eight ("abcdefgh", 8);
@@ -286,8 +359,8 @@ TEST_F (AudioOnlyStreamTest, HostileChunksOfEveryKindPlayOrAreRefused)
 
                 const bool hidesTheSamples = beforeSamples && kind.outerSize && size >= 1000;
                 EXPECT_EQ (opened.plays, ! hidesTheSamples) << opened.whyNot;
-                // The container, the format chunk, three chunk headers, the SSND offset, the samples.
-                EXPECT_LE (opened.bytesRead, 12 + 8 + 18 + 3 * 8 + 4 + 2 * numFrames);
+                // The walk reads the file once, the reader the samples alone.
+                EXPECT_LE (opened.bytesRead, (juce::int64) bytes.getSize() + (opened.plays ? 2 * numFrames : 0));
             }
         }
     }
@@ -335,7 +408,7 @@ TEST_F (AudioOnlyStreamTest, ManyChunksAreWalkedOnceAndNeverReadAgain)
 
     const auto opened = openAndRead (file);
     EXPECT_TRUE (opened.plays) << opened.whyNot;
-    EXPECT_LE (opened.bytesRead, 12 + (numChunks + 2) * 8 + 16 + 2 * numFrames);
+    EXPECT_LE (opened.bytesRead, file.getSize() + 2 * numFrames);
 }
 
 // The chunk headers and the format are the walk's own copy: a file rewritten after the
@@ -441,4 +514,282 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
     juce::String whyNot;
     EXPECT_EQ (AudioOnlyStream::forDecoder (AudioFileOpener::openRegularFile (file, whyNot), whyNot), nullptr);
     EXPECT_EQ (whyNot, "too large");
+}
+
+// What the view shows a reader of the samples' place: the SSND offset is skipped, the
+// pad byte after an odd-sized format chunk kept, and a data chunk claiming more than the
+// file holds (an unfinished recording) cut to what it holds.
+TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
+{
+    const juce::MemoryBlock oddByte (1, true);
+    juce::MemoryBlock oddFormat (wavFormat (1, 1, 8000, 2, 16));
+    oddFormat.append (oddByte.getData(), 1);
+    auto unfinished = wav ({}, {});
+    const auto claimed = juce::ByteOrder::swapIfBigEndian (fourGiB);
+    unfinished.copyFrom (&claimed, 12 + 8 + 16 + 4, 4);   // the data chunk's size
+
+    const struct { const char* name; juce::MemoryBlock bytes; const char* extension; } files[] = {
+        { "an SSND offset of 4, 4 bytes before the samples", aiff ({}, {}, aiffComm (1, numFrames, 16, extended (8000.0)), monoSamples (true), 4), ".aiff" },
+        { "a fmt chunk of 17 bytes", wav ({}, {}, false, oddFormat), ".wav" },
+        { "an AIFC COMM chunk of 23 bytes", aiff ({}, {}, [] { auto comm = aiffComm (1, numFrames, 16, extended (8000.0), "NONE"); comm.setSize (23); return comm; }()), ".aiff" },
+        { "a data chunk claiming 4 GiB, holding 8 frames", unfinished, ".wav" },
+    };
+
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        const auto opened = openAndRead (write (juce::String ("file") + f.extension, f.bytes));
+        EXPECT_TRUE (opened.plays) << opened.whyNot;
+    }
+}
+
+// Format chunks of every kind the readers misread, and the edges of what they read, through
+// the opener and through a generator's loader: each is refused with its reason (in the
+// loader's log line) or plays, and no decode is left running.
+TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
+{
+    const juce::uint8 pcm[16]       = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    const juce::uint8 ieeeFloat[16] = { 3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    const juce::uint8 ambisonic[16] = { 1, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
+    const juce::uint8 ambisonicFloat[16] = { 3, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
+    constexpr int frames = 800;
+    const auto rate8k = extended (8000.0);
+    const Extended infinity { 0x7f, 0xff, 0x80 }, notANumber { 0x7f, 0xff, 0xc0 }, negative { 0xc0, 0x0b, 0xfa };
+
+    struct Case
+    {
+        const char* name;
+        bool aiff;
+        juce::MemoryBlock format;
+        int frameBytes;       // what the samples are sized by
+        juce::String reason;  // empty: plays
+    };
+
+    const auto w = [] (int tag, int channels, juce::uint32 rate, int bits, const juce::uint8* subFormat = nullptr, juce::uint32 mask = 0)
+    {
+        return wavFormat (subFormat != nullptr ? 0xfffe : tag, channels, rate, channels * bits / 8, bits, subFormat, mask);
+    };
+
+    const Case cases[] = {
+        { "16-bit PCM", false, w (1, 1, 8000, 16), 2, {} },
+        { "8-bit PCM", false, w (1, 2, 8000, 8), 2, {} },
+        { "24-bit PCM", false, w (1, 1, 8000, 24), 3, {} },
+        { "32-bit PCM", false, w (1, 1, 8000, 32), 4, {} },
+        { "32-bit float", false, w (3, 1, 8000, 32), 4, {} },
+        { "extensible 24-bit PCM", false, w (0, 2, 8000, 24, pcm), 6, {} },
+        { "extensible float", false, w (0, 1, 8000, 32, ieeeFloat), 4, {} },
+        { "extensible ambisonic PCM", false, w (0, 4, 8000, 16, ambisonic), 8, {} },
+        { "extensible stereo, front left and right", false, w (0, 2, 8000, 16, pcm, 3), 4, {} },
+        { "extensible, the mask's top bit set", false, w (0, 1, 8000, 16, pcm, 0x80000000u), 2,
+          "a channel mask of 0x80000000, which the decoder misreads" },
+        { "0 channels", false, w (1, 0, 8000, 16), 2, "0 channels: the decoder reads from 1 to 128" },
+        { "128 channels of 32 bits", false, w (1, 128, 8000, 32), 512, {} },
+        { "extensible 128 channels", false, w (0, 128, 8000, 32, ieeeFloat), 512, {} },
+        { "129 channels", false, w (1, 129, 8000, 16), 258, "129 channels: the decoder reads from 1 to 128" },
+        { "0x7fff channels", false, w (1, 0x7fff, 8000, 16), 2, "32767 channels: the decoder reads from 1 to 128" },
+        { "0x8000 channels", false, w (1, 0x8000, 8000, 16), 2, "32768 channels: the decoder reads from 1 to 128" },
+        { "0xffff channels of 256 bits, block align 2", false, wavFormat (1, 0xffff, 8000, 2, 256), 2, "65535 channels: the decoder reads from 1 to 128" },
+        { "frames as wide as the readers' buffer (1440 x 32 bits)", false, w (1, 1440, 8000, 32), 5760, "1440 channels: the decoder reads from 1 to 128" },
+        { "frames one past it (2881 x 16 bits)", false, w (1, 2881, 8000, 16), 5762, "2881 channels: the decoder reads from 1 to 128" },
+        { "extensible 300 channels", false, w (0, 300, 8000, 16, pcm), 600, "300 channels: the decoder reads from 1 to 128" },
+        { "extensible 3000 channels", false, w (0, 3000, 8000, 16, pcm), 6000, "3000 channels: the decoder reads from 1 to 128" },
+        { "0 bits", false, w (1, 1, 8000, 0), 2, "0-bit PCM samples, which the decoder does not read" },
+        { "17 bits", false, w (1, 1, 8000, 17), 2, "17-bit PCM samples, which the decoder does not read" },
+        { "40 bits", false, w (1, 1, 8000, 40), 5, "40-bit PCM samples, which the decoder does not read" },
+        { "0xffff bits", false, wavFormat (1, 1, 8000, 2, 0xffff), 2, "65535-bit PCM samples, which the decoder does not read" },
+        { "16-bit float", false, w (3, 1, 8000, 16), 2, "16-bit IEEE float samples, which the decoder does not read" },
+        { "64-bit float", false, w (3, 1, 8000, 64), 8, "64-bit IEEE float samples, which the decoder does not read" },
+        { "block align 0", false, wavFormat (1, 1, 8000, 0, 16), 2, "a block align of 0 bytes for frames of 2" },
+        { "block align 4 for 16-bit mono", false, wavFormat (1, 1, 8000, 4, 16), 4, "a block align of 4 bytes for frames of 2" },
+        { "rate 0", false, w (1, 1, 0, 16), 2, "unsupported sample rate of 0 Hz" },
+        { "rate 768 kHz", false, w (1, 1, 768000, 16), 2, {} },
+        { "rate 768,001 Hz", false, w (1, 1, 768001, 16), 2, "unsupported sample rate of 768001 Hz" },
+        { "rate 0xffffffff", false, w (1, 1, 0xffffffffu, 16), 2, "unsupported sample rate of 4294967295 Hz" },
+        { "ADPCM", false, w (2, 1, 8000, 4), 1, "format tag 0x0002, which the decoder does not read" },
+        { "Ogg Vorbis in WAV", false, w (0x674f, 2, 8000, 16), 4, "format tag 0x674f, which the decoder does not read" },
+        { "an extensible chunk of 18 bytes", false, [] { auto f = wavFormat (0xfffe, 1, 8000, 2, 16); f.append ("\0\0", 2); return f; }(), 2,
+          "an extensible format chunk of 18 bytes, too short for its sub-format" },
+        { "an unknown sub-format", false, w (0, 1, 8000, 32, ambisonicFloat), 4,
+          "sub-format 00000003-0721-11d3-8644-c8c1ca000000, which the decoder does not read" },
+        { "AIFF 16-bit", true, aiffComm (1, frames, 16, rate8k), 2, {} },
+        { "AIFF 8-bit stereo", true, aiffComm (2, frames, 8, rate8k), 2, {} },
+        { "AIFC twos 24-bit", true, aiffComm (1, frames, 24, rate8k, "twos"), 3, {} },
+        { "AIFC sowt 32-bit", true, aiffComm (1, frames, 32, rate8k, "sowt"), 4, {} },
+        { "AIFC fl32", true, aiffComm (1, frames, 32, rate8k, "fl32"), 4, {} },
+        { "AIFC FL32, 128 channels", true, aiffComm (128, frames, 32, rate8k, "FL32"), 512, {} },
+        { "AIFC NONE at 44.1 kHz", true, aiffComm (1, frames, 16, extended (44100.0), "NONE"), 2, {} },
+        { "AIFF 0xffff channels of 0xfff0 bits", true, aiffComm (0xffff, frames, 0xfff0, rate8k), 2, "65535 channels: the decoder reads from 1 to 128" },
+        { "AIFF 129 channels", true, aiffComm (129, frames, 16, rate8k), 258, "129 channels: the decoder reads from 1 to 128" },
+        { "AIFF 0 bits", true, aiffComm (1, frames, 0, rate8k), 2, "0-bit big-endian PCM samples, which the decoder does not read" },
+        { "AIFC fl32 of 16 bits", true, aiffComm (1, frames, 16, rate8k, "fl32"), 2, "16-bit float samples, which the decoder does not read" },
+        { "AIFC fl64", true, aiffComm (1, frames, 64, rate8k, "fl64"), 8, "compression type 'fl64', which the decoder does not read" },
+        { "AIFC ulaw", true, aiffComm (1, frames, 16, rate8k, "ulaw"), 1, "compression type 'ulaw', which the decoder does not read" },
+        { "AIFC of a binary type", true, aiffComm (1, frames, 16, rate8k, "\x01\x02\xfe\xff"), 2, "compression type 0x0102feff, which the decoder does not read" },
+        { "AIFC with a cut type", true, [&] { auto c = aiffComm (1, frames, 16, rate8k, "NONE"); c.setSize (20); return c; }(), 2,
+          "a COMM chunk of 20 bytes, too short for its compression type" },
+        { "AIFF rate 0", true, aiffComm (1, frames, 16, extended (0.0)), 2, "unsupported sample rate of 0 Hz" },
+        { "AIFF rate 2^40", true, aiffComm (1, frames, 16, extended (std::ldexp (1.0, 40))), 2, "unsupported sample rate of 1099511627776 Hz" },
+        { "AIFF rate -8000", true, aiffComm (1, frames, 16, negative), 2, "unsupported sample rate of -8000 Hz" },
+        { "AIFF rate infinity", true, aiffComm (1, frames, 16, infinity), 2, "an infinite sample rate" },
+        { "AIFF rate not a number", true, aiffComm (1, frames, 16, notANumber), 2, "a sample rate that is not a number" },
+        { "AIFF rate 1 Hz", true, aiffComm (1, frames, 16, extended (1.0)), 2, "a sample rate of 1 Hz, which the decoder misreads" },
+        { "AIFF rate 22254.545 Hz", true, aiffComm (1, frames, 16, extended (22254.545454)), 2, {} },
+    };
+
+    const auto decodes = std::make_shared<ThreadEnds>();
+    const auto decodesStarted = std::make_shared<std::atomic<int>> (0);
+    AudioFileOpener::setStreamSource ([decodes, decodesStarted, testThread = std::this_thread::get_id()] (const juce::File& file, juce::String& whyNot)
+    {
+        if (std::this_thread::get_id() != testThread)
+        {
+            decodes->enlist();
+            ++*decodesStarted;
+        }
+
+        return AudioFileOpener::openRegularFile (file, whyNot);
+    });
+
+    {
+        FilePort port (8000.0);
+        int index = 0;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            juce::MemoryBlock samples ((size_t) juce::jlimit (1, 1 << 20, frames * c.frameBytes));
+            samples.fillWith (0x40);   // a loud value in every encoding taken
+            const auto file = write ("format-" + juce::String (index++) + (c.aiff ? ".aiff" : ".wav"),
+                                     c.aiff ? aiff ({}, {}, c.format, samples) : wav ({}, {}, false, c.format, samples));
+
+            juce::String whyNot;
+            const auto reader = AudioFileOpener().open (file, whyNot);
+            EXPECT_EQ (reader != nullptr, c.reason.isEmpty()) << whyNot;
+            EXPECT_EQ (whyNot, c.reason);
+
+            LogCapture log;
+            port.choose (file.getFullPathName(), 1.0, 1.0);
+
+            if (c.reason.isEmpty())
+                EXPECT_TRUE (port.waitForSound());
+            else
+                EXPECT_EQ (log.waitForLine ({ file.getFullPathName(), c.reason }),
+                           "SignalGenerator cannot play \"" + file.getFullPathName() + "\": " + c.reason);
+        }
+    }
+
+    AudioFileOpener::setStreamSource (nullptr);
+    decodes->waitFor (*decodesStarted);
+}
+
+// Files of every kind JUCE's writers make that the list takes (WAV: 8, 16 and 24-bit
+// integers and 32-bit floats; AIFF: 8, 16 and 24-bit integers; mono, stereo and six
+// channels, extensible in WAV) read through the opener sample for sample as JUCE's own
+// reader reads them.
+TEST_F (AudioOnlyStreamTest, FilesOfJucesWritersReadAsJucesReadersReadThem)
+{
+    constexpr int frames = 1000;
+
+    for (const auto* extension : { ".wav", ".aiff" })
+    {
+        for (const int bits : { 8, 16, 24, 32 })
+        {
+            for (const int channels : { 1, 2, 6 })
+            {
+                const bool isWav = juce::String (extension) == ".wav";
+
+                if (! isWav && bits == 32)
+                    continue;   // JUCE's AIFF writer makes no 32-bit files
+
+                const auto name = juce::String (bits) + "-bit " + juce::String (channels) + "-channel" + extension;
+                SCOPED_TRACE (name);
+                const auto file = AudioFileFixtures::write (name, 44100.0, channels, frames, bits,
+                                                            [] (int n, int c) { return 0.9f * (float) std::sin (0.01 * (n + 1) * (c + 1)); });
+
+                juce::String whyNot;
+                const auto opened = AudioFileOpener().open (file, whyNot);
+                ASSERT_NE (opened, nullptr) << whyNot;
+                const std::unique_ptr<juce::AudioFormatReader> juces (isWav ? juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true)
+                                                                             : juce::AiffAudioFormat().createReaderFor (file.createInputStream().release(), true));
+                ASSERT_NE (juces, nullptr);
+                ASSERT_EQ (opened->numChannels, (unsigned int) channels);
+                ASSERT_EQ (opened->lengthInSamples, frames);
+                EXPECT_EQ (opened->numChannels, juces->numChannels);
+                EXPECT_EQ (opened->lengthInSamples, juces->lengthInSamples);
+                EXPECT_EQ (opened->sampleRate, juces->sampleRate);
+                EXPECT_EQ (opened->usesFloatingPointData, juces->usesFloatingPointData);
+
+                juce::AudioBuffer<float> ours (channels, frames), theirs (channels, frames);
+                opened->read (&ours, 0, frames, 0, true, true);
+                juces->read (&theirs, 0, frames, 0, true, true);
+
+                for (int c = 0; c < channels; ++c)
+                    EXPECT_EQ (std::memcmp (ours.getReadPointer (c), theirs.getReadPointer (c), sizeof (float) * frames), 0) << "channel " << c;
+
+                EXPECT_GT (ours.getMagnitude (0, frames), 0.5f);
+            }
+        }
+    }
+}
+
+// A file cut short after the walk: the view ends where its source first reads nothing,
+// so a reader waiting for the rest stops.
+TEST_F (AudioOnlyStreamTest, AViewWhoseFileIsCutShortEnds)
+{
+    /** A file's bytes of which only the first `available` can be read, the length kept. */
+    struct CutSource : juce::InputStream
+    {
+        CutSource (juce::MemoryBlock b, std::shared_ptr<juce::int64> a) : bytes (std::move (b)), available (std::move (a)) {}
+
+        juce::int64 getTotalLength() override  { return (juce::int64) bytes.getSize(); }
+        bool isExhausted() override            { return position >= getTotalLength(); }
+        juce::int64 getPosition() override     { return position; }
+        bool setPosition (juce::int64 p) override { position = p; return true; }
+
+        int read (void* destination, int n) override
+        {
+            const auto got = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, *available - position);
+            std::memcpy (destination, static_cast<const char*> (bytes.getData()) + position, (size_t) got);
+            position += got;
+            return got;
+        }
+
+        juce::MemoryBlock bytes;
+        std::shared_ptr<juce::int64> available;
+        juce::int64 position = 0;
+    };
+
+    const auto bytes = wav ({}, {});
+    const auto available = std::make_shared<juce::int64> ((juce::int64) bytes.getSize());
+    juce::String whyNot;
+    auto view = AudioOnlyStream::forDecoder (std::make_unique<CutSource> (bytes, available), whyNot);
+    ASSERT_NE (view, nullptr) << whyNot;
+
+    constexpr int headerBytes = 12 + 8 + 16 + 8;
+    *available = headerBytes + 4;   // two frames left
+    char buffer[6];
+    int total = 0;
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto got = view->read (buffer, sizeof (buffer));
+
+        if (got == 0)
+            break;
+
+        total += got;
+    }
+
+    EXPECT_EQ (total, headerBytes + 4);
+    EXPECT_TRUE (view->isExhausted());
+}
+
+// Walking many chunks costs a read per block of headers, not one per chunk, however
+// small the chunks: 100,000 empty ones.
+TEST_F (AudioOnlyStreamTest, ManyEmptyChunksAreWalkedWithFewReads)
+{
+    constexpr int numChunks = 100000;
+    const std::vector<Chunk> empty ((size_t) numChunks, chunk ("JUNK", {}));
+    const auto opened = openAndRead (write ("empty-chunks.wav", wav (empty, {})));
+    EXPECT_TRUE (opened.plays) << opened.whyNot;
+    EXPECT_LT (opened.reads, numChunks / 1000);
 }

@@ -199,7 +199,7 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
         { "a missing file", [] { return AudioFileFixtures::getFolder().getChildFile ("missing.wav"); }, "no such file" },
         { "random bytes named .wav", [&] { return AudioFileFixtures::writeBytes ("garbage.wav", garbage); }, "not an audio file" },
         { "a WAV cut inside its header", [&] { return AudioFileFixtures::writeBytes ("cut.wav", cutHeader); }, "no audio format or no samples in it" },
-        { "text named .flac", [&] { return AudioFileFixtures::writeBytes ("text.flac", { text.toRawUTF8(), text.getNumBytesAsUTF8() }); }, "not an audio file" },
+        { "text named .flac", [&] { return AudioFileFixtures::writeBytes ("text.flac", { text.toRawUTF8(), text.getNumBytesAsUTF8() }); }, "not a FLAC stream" },
         { "an empty file named .ogg", [] { return AudioFileFixtures::writeBytes ("empty.ogg", {}); }, "not an audio file" },
         { "float samples that are not numbers", [] { return AudioFileFixtures::write ("nan.wav", fs, 1, 800, 32,
               [] (int n, int) { return n == 400 ? std::numeric_limits<float>::quiet_NaN() : 0.5f; }); }, "damaged samples" },

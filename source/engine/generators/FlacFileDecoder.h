@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+/** Decodes a FLAC file from outside, through libFLAC's stream decoder, in one sequential
+    pass that never seeks.
+
+    Plays only frames libFLAC has checked, in order, that agree with the STREAMINFO before
+    them (its channels and rate; each frame's own bit depth is used); any decoder error,
+    gap or shortfall against the announced length refuses the file. It stops a frame past
+    AudioFileLoader::maxLengthSeconds, so no file costs more than decoding that much, and
+    keeps only the first DecodedAudioReader::keptChannels channels.
+*/
+class FlacFileDecoder
+{
+public:
+    /** Reads the file from its start: a reader of its samples (see DecodedAudioReader),
+        or null with the reason in whyNot. */
+    static std::unique_ptr<juce::AudioFormatReader> decode (juce::InputStream& file, juce::String& whyNot);
+};
