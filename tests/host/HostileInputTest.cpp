@@ -282,3 +282,25 @@ TEST_F (HostedHostileInput, AHostileStateChangesNothing)
         EXPECT_EQ (HostedPlugin::getPluginState (*instance), before);
     }
 }
+
+// A file name may hold any character but '/' and NUL; JUCE writes the control characters
+// XML forbids as character references. The state still reads back whole in a new
+// instance: role, group, routing and the name.
+TEST_F (HostedHostileInput, AStateNamingAFileWithAControlCharacterReadsBack)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto saved = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    auto restored = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    ASSERT_TRUE (saved != nullptr && restored != nullptr);
+
+    const auto name = juce::String ("take ") + juce::String::charToString (0x1b) + "1" + juce::String::charToString (0xfffe) + ".wav";
+    auto document = postPlaying (*saved, 5, folder.getChildFile (name)).replace ("outMixMode=\"1\"", "outMixMode=\"3\"");
+    ASSERT_TRUE (document.contains ("&#27;1&#65534;.wav") && document.contains ("outMixMode=\"3\""));
+    HostedPlugin::setPluginDocument (*saved, document);
+    const auto state = HostedPlugin::getPluginState (*saved);
+    ASSERT_TRUE (state.toString().contains ("&#27;1&#65534;.wav") && state.toString().contains ("group=\"5\""));
+
+    HostedPlugin::setPluginState (*restored, state);
+    EXPECT_EQ (HostedPlugin::getPluginState (*restored), state);
+}

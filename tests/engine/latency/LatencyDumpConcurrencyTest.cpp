@@ -6,6 +6,32 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+    /** Captures a sample into a dump whose writer waits for the disk before it opens its
+        file through open, and lets the dump go while the disk holds the writer. */
+    void dumpGoneWhileItsWriterWaits (const LatencyDump::Opener& open)
+    {
+        const auto disk = std::make_shared<BlockingStandIn>();
+
+        auto dump = std::make_unique<LatencyDump> ([disk, open] (const juce::File& file, juce::String& whyRefused)
+        {
+            disk->block();
+            return open (file, whyRefused);
+        });
+
+        const float sample[] = { 0.5f };
+        dump->prepareToPlay (1);
+        ASSERT_TRUE (dump->capture (sample, sample, 1));
+
+        while (! disk->isBlocking())
+            MessageLoop::runFor (10);
+
+        dump.reset();
+        disk->release();
+    }
+}
+
 // The last instance, and the log with it, may go on the message thread while the dump's
 // writer is still held by a disk; the writer's refusal must not reach the log from its
 // own thread then, only through the message thread.
@@ -13,24 +39,8 @@ TEST (LatencyDumpConcurrency, AWriterThatOutlivesItsDumpLeavesItsRefusalToTheMes
 {
     const ScopedDumpFolder folder;
     folder.getDumpFile().createDirectory();
-    const auto disk = std::make_shared<BlockingStandIn>();
     const LogCapture log;
-
-    auto dump = std::make_unique<LatencyDump> ([disk] (const juce::File& file, juce::String& whyRefused)
-    {
-        disk->block();
-        return RegularFileOutput::openEmptied (file, whyRefused);
-    });
-
-    const float sample[] = { 0.5f };
-    dump->prepareToPlay (1);
-    ASSERT_TRUE (dump->capture (sample, sample, 1));
-
-    while (! disk->isBlocking())
-        MessageLoop::runFor (10);
-
-    dump.reset();
-    disk->release();
+    dumpGoneWhileItsWriterWaits (&RegularFileOutput::openEmptied);
 
     while (log.getLines().isEmpty())
         MessageLoop::runFor (10);
@@ -44,24 +54,8 @@ TEST (LatencyDumpConcurrency, AWriterThatOutlivesItsDumpLeavesItsRefusalToTheMes
 TEST (LatencyDumpConcurrency, AWriterKeepsItsOpenerAfterItsDumpIsGone)
 {
     const ScopedDumpFolder folder;
-    const auto disk = std::make_shared<BlockingStandIn>();
     const auto elsewhere = folder.getDumpFile().getSiblingFile ("elsewhere.csv");
-
-    auto dump = std::make_unique<LatencyDump> ([disk, elsewhere] (const juce::File&, juce::String& whyRefused)
-    {
-        disk->block();
-        return RegularFileOutput::openEmptied (elsewhere, whyRefused);
-    });
-
-    const float sample[] = { 0.5f };
-    dump->prepareToPlay (1);
-    ASSERT_TRUE (dump->capture (sample, sample, 1));
-
-    while (! disk->isBlocking())
-        MessageLoop::runFor (10);
-
-    dump.reset();
-    disk->release();
+    dumpGoneWhileItsWriterWaits ([elsewhere] (const juce::File&, juce::String& whyRefused) { return RegularFileOutput::openEmptied (elsewhere, whyRefused); });
 
     while (elsewhere.loadFileAsString() != "5.000000e-01\t5.000000e-01\n")
         MessageLoop::runFor (10);
