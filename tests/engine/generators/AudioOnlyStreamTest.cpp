@@ -1,6 +1,7 @@
 #include "engine/generators/AudioFileOpener.h"
 #include "engine/generators/AudioOnlyStream.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CutShortStream.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
@@ -735,37 +736,14 @@ TEST_F (AudioOnlyStreamTest, FilesOfJucesWritersReadAsJucesReadersReadThem)
 // so a reader waiting for the rest stops.
 TEST_F (AudioOnlyStreamTest, AViewWhoseFileIsCutShortEnds)
 {
-    /** A file's bytes of which only the first `available` can be read, the length kept. */
-    struct CutSource : juce::InputStream
-    {
-        CutSource (juce::MemoryBlock b, std::shared_ptr<juce::int64> a) : bytes (std::move (b)), available (std::move (a)) {}
-
-        juce::int64 getTotalLength() override  { return (juce::int64) bytes.getSize(); }
-        bool isExhausted() override            { return position >= getTotalLength(); }
-        juce::int64 getPosition() override     { return position; }
-        bool setPosition (juce::int64 p) override { position = p; return true; }
-
-        int read (void* destination, int n) override
-        {
-            const auto got = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, *available - position);
-            std::memcpy (destination, static_cast<const char*> (bytes.getData()) + position, (size_t) got);
-            position += got;
-            return got;
-        }
-
-        juce::MemoryBlock bytes;
-        std::shared_ptr<juce::int64> available;
-        juce::int64 position = 0;
-    };
-
     const auto bytes = wav ({}, {});
-    const auto available = std::make_shared<juce::int64> ((juce::int64) bytes.getSize());
+    const auto cut = std::make_shared<CutShortStream::Cut> ((juce::int64) bytes.getSize());
     juce::String whyNot;
-    auto view = AudioOnlyStream::forDecoder (std::make_unique<CutSource> (bytes, available), whyNot);
+    auto view = AudioOnlyStream::forDecoder (std::make_unique<CutShortStream> (bytes, cut), whyNot);
     ASSERT_NE (view, nullptr) << whyNot;
 
     constexpr int headerBytes = 12 + 8 + 16 + 8;
-    *available = headerBytes + 4;   // two frames left
+    cut->readable = headerBytes + 4;   // two frames left
     char buffer[6];
     int total = 0;
 

@@ -1,6 +1,8 @@
 #include "engine/generators/AudioFileLoader.h"
 #include "engine/generators/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CutShortStream.h"
+#include "support/OpenerStreamSource.h"
 
 #include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>
@@ -132,20 +134,9 @@ namespace
         flac.at (end - 1) = (juce::uint8) crc16;
     }
 
-    /** Hands each opener the bytes of make() for any file, while it lives. */
-    struct StreamsFrom
-    {
-        explicit StreamsFrom (std::function<std::unique_ptr<juce::InputStream>()> make)
-        {
-            AudioFileOpener::setStreamSource ([make] (const juce::File&, juce::String&) { return make(); });
-        }
-
-        ~StreamsFrom()   { AudioFileOpener::setStreamSource (nullptr); }
-    };
-
     std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot)
     {
-        const StreamsFrom source ([&bytes] { return std::make_unique<juce::MemoryInputStream> (bytes, false); });
+        const OpenerStreamSource source ([&bytes] { return std::make_unique<juce::MemoryInputStream> (bytes, false); });
         return AudioFileOpener().open (juce::File ("/fixtures/test.flac"), whyNot);
     }
 
@@ -311,33 +302,6 @@ TEST (FlacFileDecoder, StopsPastTenSecondsSoCallersRefuseItAsTooLong)
 
 TEST (FlacFileDecoder, EndsWhenAFileShrinksWhileRead)
 {
-    /** The first bytes of a stream, then reads of nothing while it never says it is
-        exhausted; after many such reads it gives up, so that a reader that keeps asking
-        fails here rather than hanging. */
-    struct ShrinkingStream : juce::InputStream
-    {
-        ShrinkingStream (const juce::MemoryBlock& b, size_t kept, int& emptyReadsCount) : bytes (b), keptBytes (kept), emptyReads (emptyReadsCount) {}
-
-        juce::int64 getTotalLength() override   { return (juce::int64) bytes.getSize(); }
-        bool isExhausted() override             { return emptyReads > 100; }
-        juce::int64 getPosition() override      { return (juce::int64) position; }
-        bool setPosition (juce::int64) override { return false; }
-
-        int read (void* destination, int maxBytes) override
-        {
-            const auto count = juce::jmin ((size_t) maxBytes, keptBytes - position);
-            std::memcpy (destination, bytes.begin() + position, count);
-            position += count;
-            emptyReads += count == 0 ? 1 : 0;
-            return (int) count;
-        }
-
-        const juce::MemoryBlock& bytes;
-        const size_t keptBytes;
-        size_t position = 0;
-        int& emptyReads;
-    };
-
     // Cut inside a frame, or between frames where the header may announce the length lost.
     const struct { bool announcesTotal; size_t extraBytes; juce::String reason; juce::int64 length; } cases[] = {
         { true, 10, "damaged or cut short: bytes that are not a whole frame or metadata block", 0 },
@@ -351,13 +315,13 @@ TEST (FlacFileDecoder, EndsWhenAFileShrinksWhileRead)
         Encoding e;
         e.announcesTotal = c.announcesTotal;
         const auto flac = encode (e);
-        int emptyReads = 0;
-        const StreamsFrom source ([&] { return std::make_unique<ShrinkingStream> (flac.bytes, flac.frameStarts[4] + c.extraBytes, emptyReads); });
+        const auto cut = std::make_shared<CutShortStream::Cut> ((juce::int64) (flac.frameStarts[4] + c.extraBytes));
+        const OpenerStreamSource source ([&] { return std::make_unique<CutShortStream> (flac.bytes, cut); });
 
         juce::String whyNot;
         const auto reader = AudioFileOpener().open (juce::File ("/fixtures/shrinking.flac"), whyNot);
         const auto row = juce::String (c.announcesTotal ? "announced, " : "unannounced, ") + juce::String (c.extraBytes);
-        EXPECT_EQ (emptyReads, 1) << row;
+        EXPECT_EQ (cut->emptyReads, 1) << row;
         EXPECT_EQ (whyNot, c.reason) << row;
         EXPECT_EQ (reader == nullptr ? 0 : reader->lengthInSamples, c.length) << row;
     }

@@ -3,9 +3,11 @@
 #include "engine/generators/AudioFileOpener.h"
 #include "engine/generators/OggVorbisFileDecoder.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CutShortStream.h"
 #include "support/FilePort.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LogCapture.h"
+#include "support/OpenerStreamSource.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
@@ -358,25 +360,6 @@ TEST (OggVorbisFileDecoder, RefusesLostPagesAndPlaysACutFileAsFarAsItGoes)
 
 TEST (OggVorbisFileDecoder, RefusesAFileThatStopsGivingBytesBeforeItsEnd)
 {
-    /** The file's first bytes, and then nothing, as a share that stops answering gives them. */
-    struct PartRead : juce::InputStream
-    {
-        PartRead (const juce::MemoryBlock& bytes, juce::int64 readableBytes) : whole (bytes, false), readable (readableBytes) {}
-
-        juce::int64 getTotalLength() override        { return whole.getTotalLength(); }
-        bool isExhausted() override                  { return whole.isExhausted(); }
-        juce::int64 getPosition() override           { return whole.getPosition(); }
-        bool setPosition (juce::int64 to) override   { return whole.setPosition (to); }
-
-        int read (void* destination, int bytes) override
-        {
-            return whole.read (destination, (int) juce::jlimit ((juce::int64) 0, (juce::int64) bytes, readable - whole.getPosition()));
-        }
-
-        juce::MemoryInputStream whole;
-        const juce::int64 readable;
-    };
-
     const auto bytes = juceOgg (44100.0, 2, 3 * 44100);
 
     struct Case
@@ -391,10 +374,10 @@ TEST (OggVorbisFileDecoder, RefusesAFileThatStopsGivingBytesBeforeItsEnd)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.readable);
-        AudioFileOpener::setStreamSource ([&bytes, &testCase] (const juce::File&, juce::String&) { return std::make_unique<PartRead> (bytes, testCase.readable); });
+        const auto cut = std::make_shared<CutShortStream::Cut> (testCase.readable);
+        const OpenerStreamSource source ([&bytes, &cut] { return std::make_unique<CutShortStream> (bytes, cut); });
         juce::String whyNot;
         const auto reader = AudioFileOpener().open (juce::File ("/fixtures/part.ogg"), whyNot);
-        AudioFileOpener::setStreamSource (nullptr);
 
         EXPECT_EQ (reader, nullptr);
         EXPECT_TRUE (whyNot.startsWith (testCase.reason)) << whyNot;
