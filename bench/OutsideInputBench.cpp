@@ -14,7 +14,8 @@
 // (the worst for the escaping), next to a frame (16.7 ms). Audio files are opened off it: a
 // plain WAV, opened and read, next to JUCE's reader given the file directly, one with
 // 128,000 chunks before its samples, and one with 500 MB of empty chunks before them
-// (the walk reads their headers in blocks) next to a second.
+// (the walk reads their headers in blocks) next to a second; 10 s of stereo FLAC and Ogg
+// Vorbis decoded by our readers, next to JUCE's readers decoding the same file.
 
 namespace
 {
@@ -43,6 +44,23 @@ namespace
     {
         const juce::String element = "<SignalGeneratorParameter filename=\"" + juce::String::repeatedString ("&#27;", 200) + "\"/>";
         return "<Varnic>" + juce::String::repeatedString (element, VarnicAudioProcessor::maxStateBytes / element.length() - 1) + "</Varnic>";
+    }
+
+    /** Ten seconds of a stereo sine at 48 kHz, 16-bit where the format has a depth, as
+        JUCE's writer of the format writes it. */
+    juce::File tenSecondsOfStereo (juce::AudioFormat& format, const char* fileName)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (fileName);
+        file.deleteFile();
+        juce::AudioBuffer<float> audio (2, 480000);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < audio.getNumSamples(); ++n)
+                audio.setSample (c, n, 0.5f * (float) std::sin (0.0654 * (c + 1) * n));
+
+        const std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 48000.0, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return file;
     }
 
     juce::File wavWithChunksBeforeItsSamples (int numChunks)
@@ -176,6 +194,38 @@ static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
     file.deleteFile();
 }
 
+static void decodedByJucesReaderReference (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
+{
+    const auto file = tenSecondsOfStereo (format, fileName);
+    juce::AudioBuffer<float> samples (2, 480000);
+
+    for (auto _ : state)
+    {
+        const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        benchmark::DoNotOptimize (samples.getReadPointer (0));
+    }
+
+    file.deleteFile();
+}
+
+static void decodedByOurReader (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
+{
+    const auto file = tenSecondsOfStereo (format, fileName);
+    AudioFileOpener opener;
+    juce::AudioBuffer<float> samples (2, 480000);
+
+    for (auto _ : state)
+    {
+        juce::String whyNot;
+        const auto reader = opener.open (file, whyNot);
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        benchmark::DoNotOptimize (samples.getReadPointer (0));
+    }
+
+    file.deleteFile();
+}
+
 BENCHMARK (stateParsedByJucesParserReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (stateParsedAsOutsideXml)->Unit (benchmark::kMicrosecond);
 BENCHMARK (largestStateAtTheAttributeBoundParsed)->Unit (benchmark::kMillisecond);
@@ -183,3 +233,7 @@ BENCHMARK (largestStateOfForbiddenReferencesParsed)->Unit (benchmark::kMilliseco
 BENCHMARK (wavOpenedByJucesReaderReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavOpenedAndReadThroughItsView)->Arg (0)->Arg (128000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavAfter500MBOfEmptyChunksOpened)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedByJucesReaderReference, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedByOurReader, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedByJucesReaderReference, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedByOurReader, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);
