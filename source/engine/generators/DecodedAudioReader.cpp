@@ -16,11 +16,10 @@ DecodedAudioReader::DecodedAudioReader (const juce::String& formatName, juce::Au
 bool DecodedAudioReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                                       juce::int64 startSampleInFile, int numSamples)
 {
-    // With floating-point data the destinations hold floats.
-    const auto held = (juce::int64) decoded.getNumSamples();
-    const auto first = juce::jlimit ((juce::int64) 0, held, startSampleInFile);
-    const auto skipped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, first - startSampleInFile);
-    const auto available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) (numSamples - skipped), held - first);
+    // With floating-point data the destinations hold floats. AudioFormatReader::read
+    // never asks for a start before 0.
+    const auto available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples,
+                                               (juce::int64) decoded.getNumSamples() - startSampleInFile);
 
     for (int c = 0; c < numDestChannels; ++c)
     {
@@ -33,7 +32,7 @@ bool DecodedAudioReader::readSamples (int* const* destChannels, int numDestChann
         std::fill (out, out + numSamples, 0.0f);
 
         if (c < decoded.getNumChannels() && available > 0)
-            std::copy_n (decoded.getReadPointer (c, (int) first), available, out + skipped);
+            std::copy_n (decoded.getReadPointer (c, (int) startSampleInFile), available, out);
     }
 
     return true;
