@@ -131,33 +131,32 @@ static void largestStateOfForbiddenReferencesParsed (benchmark::State& state)
         benchmark::DoNotOptimize (UntrustedXml::parse (text, UntrustedXml::References::juceWriter));
 }
 
-static void wavOpenedByJucesReaderReference (benchmark::State& state)
+/** Each iteration opens the file, by JUCE's reader of the format (the reference) or by
+    the opener, and reads its first numSamples frames. */
+static void openedAndRead (benchmark::State& state, const juce::File& file, int numSamples, juce::AudioFormat* jucesFormat)
 {
-    const auto file = wavWithChunksBeforeItsSamples (0);
-    juce::WavAudioFormat wav;
-    juce::AudioBuffer<float> samples (2, 48000);
-
-    for (auto _ : state)
-    {
-        const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-        benchmark::DoNotOptimize (samples.getReadPointer (0));
-    }
-}
-
-static void wavOpenedAndReadThroughItsView (benchmark::State& state)
-{
-    const auto file = wavWithChunksBeforeItsSamples ((int) state.range (0));
     AudioFileOpener opener;
-    juce::AudioBuffer<float> samples (2, 48000);
+    juce::AudioBuffer<float> samples (2, numSamples);
 
     for (auto _ : state)
     {
         juce::String whyNot;
-        const auto reader = opener.open (file, whyNot);
-        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        const auto reader = jucesFormat != nullptr ? std::unique_ptr<juce::AudioFormatReader> (jucesFormat->createReaderFor (file.createInputStream().release(), true))
+                                                   : opener.open (file, whyNot);
+        reader->read (&samples, 0, numSamples, 0, true, true);
         benchmark::DoNotOptimize (samples.getReadPointer (0));
     }
+}
+
+static void wavOpenedByJucesReaderReference (benchmark::State& state)
+{
+    juce::WavAudioFormat wav;
+    openedAndRead (state, wavWithChunksBeforeItsSamples (0), 48000, &wav);
+}
+
+static void wavOpenedAndReadThroughItsView (benchmark::State& state)
+{
+    openedAndRead (state, wavWithChunksBeforeItsSamples ((int) state.range (0)), 48000, nullptr);
 }
 
 static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
@@ -197,32 +196,14 @@ static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
 static void decodedByJucesReaderReference (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
 {
     const auto file = tenSecondsOfStereo (format, fileName);
-    juce::AudioBuffer<float> samples (2, 480000);
-
-    for (auto _ : state)
-    {
-        const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-        benchmark::DoNotOptimize (samples.getReadPointer (0));
-    }
-
+    openedAndRead (state, file, 480000, &format);
     file.deleteFile();
 }
 
 static void decodedByOurReader (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
 {
     const auto file = tenSecondsOfStereo (format, fileName);
-    AudioFileOpener opener;
-    juce::AudioBuffer<float> samples (2, 480000);
-
-    for (auto _ : state)
-    {
-        juce::String whyNot;
-        const auto reader = opener.open (file, whyNot);
-        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
-        benchmark::DoNotOptimize (samples.getReadPointer (0));
-    }
-
+    openedAndRead (state, file, 480000, nullptr);
     file.deleteFile();
 }
 
