@@ -1,11 +1,10 @@
 #include "HostedPlugin.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include "support/MessageLoop.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <sys/stat.h>
 

@@ -15,8 +15,8 @@
     The view is built once, from the file's start: the chunk headers are walked, read
     a block at a time, and the format chunk is copied here; afterwards only the sample
     bytes are read from the file. A file changed between the two cannot show a reader a
-    chunk that was not walked, and a read costs the same however many chunks the file has. An RF64 file is
-    shown as a RIFF one, which the caller's size bound always allows.
+    chunk that was not walked, and a read costs the same however many chunks the file
+    has. An RF64 file is shown as a RIFF one, which the caller's size bound always allows.
     Whichever thread opens the file; it blocks where the file does.
 */
 class AudioOnlyStream : public juce::InputStream
