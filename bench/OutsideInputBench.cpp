@@ -1,4 +1,4 @@
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/settings/UntrustedXml.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "support/SettingsFixtures.h"

@@ -3,8 +3,10 @@
 #include "controls/ColourPalette.h"
 #include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
+#include "engine/audiofiles/AudioFileLimits.h"
+#include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/generators/AudioFileLoader.h"
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/SupportedSampleRate.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "platform/DetachedThread.h"
@@ -286,7 +288,7 @@ SignalGeneratorParamComp::Verdict SignalGeneratorParamComp::checkChosenFile (con
         return Verdict::unreadable;
 
     const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
-    return seconds <= AudioFileLoader::maxLengthSeconds ? Verdict::accepted : Verdict::tooLong;
+    return seconds <= AudioFileLimits::maxLengthSeconds ? Verdict::accepted : Verdict::tooLong;
 }
 
 void SignalGeneratorParamComp::chosenFileChecked (const juce::File& file, const SignalGeneratorParameter& chosenFor, Verdict verdict)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 
 #include <condition_variable>
 #include <memory>

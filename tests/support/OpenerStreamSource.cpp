@@ -1,6 +1,6 @@
 #include "OpenerStreamSource.h"
 
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 
 OpenerStreamSource::OpenerStreamSource (std::function<std::unique_ptr<juce::InputStream>()> make)
 {

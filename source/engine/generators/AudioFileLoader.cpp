@@ -1,6 +1,7 @@
 #include "AudioFileLoader.h"
 
-#include "AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileLimits.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/SupportedSampleRate.h"
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
@@ -168,7 +169,7 @@ juce::String AudioFileLoader::decode (const juce::String& path, double sampleRat
     if (! SupportedSampleRate::contains (fileRate))
         return "unsupported sample rate " + juce::String (fileRate);
 
-    if ((double) reader->lengthInSamples > maxLengthSeconds * fileRate)
+    if ((double) reader->lengthInSamples > AudioFileLimits::maxLengthSeconds * fileRate)
         return "longer than 10 seconds (" + juce::String ((double) reader->lengthInSamples / fileRate, 2) + " s)";
 
     const auto channels = (int) juce::jmin (reader->numChannels, 2u);

@@ -14,7 +14,7 @@
 
     The audio thread asks for a file by path; the shared loader thread picks the request
     up and starts a decode of its own for it, which opens the file (see AudioFileOpener),
-    decodes it (at most maxLengthSeconds long), resamples it to the host's rate and
+    decodes it (at most AudioFileLimits::maxLengthSeconds long), resamples it to the host's rate and
     delivers it by an atomic pointer exchange. What the audio thread stops playing goes
     back the same way and is freed on the loader thread, so the audio thread never
     opens, reads, allocates or frees anything here. A file that cannot be played is
@@ -42,8 +42,6 @@ public:
         juce::uint32 request = 0;
         juce::AudioBuffer<float> audio;
     };
-
-    static constexpr double maxLengthSeconds = 10.0;
 
     AudioFileLoader();
     ~AudioFileLoader() override;

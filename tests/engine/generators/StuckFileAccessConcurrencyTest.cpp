@@ -1,5 +1,5 @@
 #include "editor/SignalGeneratorEditor.h"
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
 #include "support/BlockingStandIn.h"
 #include "support/FilePort.h"

@@ -1,4 +1,4 @@
-#include "engine/generators/DecodedAudioReader.h"
+#include "engine/audiofiles/DecodedAudioReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
+#include "engine/audiofiles/AudioFileLimits.h"
+#include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/generators/AudioFileLoader.h"
-#include "engine/generators/AudioFileOpener.h"
+#include "engine/audiofiles/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CutShortStream.h"
 #include "support/OpenerStreamSource.h"
@@ -295,8 +297,8 @@ TEST (FlacFileDecoder, StopsPastTenSecondsSoCallersRefuseItAsTooLong)
         juce::String whyNot;
         const auto reader = open (flac.bytes, whyNot);
         ASSERT_NE (reader, nullptr) << whyNot;
-        EXPECT_GT (reader->lengthInSamples, AudioFileLoader::maxLengthSeconds * 8000) << announcesTotal;
-        EXPECT_LE (reader->lengthInSamples, AudioFileLoader::maxLengthSeconds * 8000 + 4096) << announcesTotal;
+        EXPECT_GT (reader->lengthInSamples, AudioFileLimits::maxLengthSeconds * 8000) << announcesTotal;
+        EXPECT_LE (reader->lengthInSamples, AudioFileLimits::maxLengthSeconds * 8000 + 4096) << announcesTotal;
     }
 }
 

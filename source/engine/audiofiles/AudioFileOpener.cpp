@@ -1,6 +1,6 @@
 #include "AudioFileOpener.h"
 
-#include "AudioFileLoader.h"
+#include "AudioFileLimits.h"
 #include "AudioOnlyStream.h"
 #include "FlacFileDecoder.h"
 #include "OggVorbisFileDecoder.h"
@@ -14,9 +14,6 @@ namespace
     std::mutex streamSourceLock;
     AudioFileOpener::StreamSource processStreamSource;   // guarded by streamSourceLock; null for the default
 }
-
-const juce::int64 AudioFileOpener::maxFileBytes =
-    (juce::int64) (SupportedSampleRate::maximum * AudioFileLoader::maxLengthSeconds) * 8 * 8 + 16 * 1024 * 1024;
 
 std::unique_ptr<juce::InputStream> AudioFileOpener::openRegularFile (const juce::File& file, juce::String& whyNot)
 {
@@ -52,9 +49,9 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
     if (stream == nullptr)
         return nullptr;
 
-    if (stream->getTotalLength() > maxFileBytes)
+    if (stream->getTotalLength() > AudioFileLimits::maxFileBytes)
     {
-        whyNot = "larger than " + juce::String (maxFileBytes / 1000000) + " MB, more than " + juce::String ((int) AudioFileLoader::maxLengthSeconds) + " s of audio needs ("
+        whyNot = "larger than " + juce::String (AudioFileLimits::maxFileBytes / 1000000) + " MB, more than " + juce::String ((int) AudioFileLimits::maxLengthSeconds) + " s of audio needs ("
                  + juce::String (stream->getTotalLength() / 1000000) + " MB)";
         return nullptr;
     }

@@ -10,7 +10,7 @@
     Plays only frames libFLAC has checked, in order, that agree with the STREAMINFO before
     them (its channels and rate; each frame's own bit depth is used); any decoder error,
     gap or shortfall against the announced length refuses the file. It stops a frame past
-    AudioFileLoader::maxLengthSeconds, so no file costs more than decoding that much, and
+    AudioFileLimits::maxLengthSeconds, so no file costs more than decoding that much, and
     keeps only the first DecodedAudioReader::keptChannels channels.
 */
 class FlacFileDecoder

@@ -1,5 +1,6 @@
-#include "engine/generators/AudioFileOpener.h"
-#include "engine/generators/AudioOnlyStream.h"
+#include "engine/audiofiles/AudioFileLimits.h"
+#include "engine/audiofiles/AudioFileOpener.h"
+#include "engine/audiofiles/AudioOnlyStream.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
@@ -454,14 +455,14 @@ TEST_F (AudioOnlyStreamTest, FilesBeyondTheSizeBoundAreRefusedInEveryFormat)
     for (const auto* extension : { ".wav", ".aiff", ".flac", ".ogg" })
     {
         SCOPED_TRACE (extension);
-        const auto opened = openAndRead (sparse (juce::String ("big") + extension, wav ({}, {}), AudioFileOpener::maxFileBytes + 1));
+        const auto opened = openAndRead (sparse (juce::String ("big") + extension, wav ({}, {}), AudioFileLimits::maxFileBytes + 1));
         EXPECT_FALSE (opened.plays);
         EXPECT_TRUE (opened.whyNot.startsWith ("larger than 508 MB")) << opened.whyNot;
         EXPECT_EQ (opened.bytesRead, 0);
     }
 
     // The trailing zeros read as empty chunks after the samples.
-    const auto opened = openAndRead (sparse ("at-the-bound.wav", wav ({}, {}), AudioFileOpener::maxFileBytes));
+    const auto opened = openAndRead (sparse ("at-the-bound.wav", wav ({}, {}), AudioFileLimits::maxFileBytes));
     EXPECT_TRUE (opened.plays) << opened.whyNot;
 }
 

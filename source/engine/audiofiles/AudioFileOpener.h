@@ -7,7 +7,7 @@
 /** Opens an audio file for its samples, for the generator's loader and for the file
     chooser's check alike: only a regular file (see RegularFileInputStream), in the
     format its extension names (WAV, AIFF, FLAC or Ogg Vorbis), no larger than
-    maxFileBytes. Of a WAV or AIFF file JUCE's reader is shown only the format and the
+    AudioFileLimits::maxFileBytes. Of a WAV or AIFF file JUCE's reader is shown only the format and the
     samples (see AudioOnlyStream); FLAC and Ogg Vorbis files are decoded by readers of
     our own over the codec libraries (see FlacFileDecoder, OggVorbisFileDecoder).
 
@@ -22,12 +22,6 @@ public:
 
     /** Opens files through the process's stream source as it is now. */
     AudioFileOpener();
-
-    /** The largest file the loader could use: its longest file at the highest supported
-        rate, eight channels of 64-bit samples, and room for metadata (508 MB). Nothing
-        bigger is decoded, in any format, so no file can make a decoder read or count
-        for long. */
-    static const juce::int64 maxFileBytes;
 
     /** A reader of the file, or null with the reason in whyNot. */
     std::unique_ptr<juce::AudioFormatReader> open (const juce::File&, juce::String& whyNot);

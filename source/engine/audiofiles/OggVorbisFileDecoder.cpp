@@ -1,6 +1,6 @@
 #include "OggVorbisFileDecoder.h"
 
-#include "AudioFileLoader.h"
+#include "AudioFileLimits.h"
 #include "DecodedAudioReader.h"
 #include "engine/SupportedSampleRate.h"
 
@@ -96,7 +96,7 @@ std::unique_ptr<juce::AudioFormatReader> OggVorbisFileDecoder::decode (juce::Inp
     }
 
     const auto kept = juce::jmin (first.channels, DecodedAudioReader::keptChannels);
-    const auto limit = (juce::int64) (AudioFileLoader::maxLengthSeconds * (double) first.rate);
+    const auto limit = (juce::int64) (AudioFileLimits::maxLengthSeconds * (double) first.rate);
     constexpr int chunk = 4096;
     juce::AudioBuffer<float> samples (kept, chunk);
     int decoded = 0;

@@ -1,6 +1,6 @@
 #include "FlacFileDecoder.h"
 
-#include "AudioFileLoader.h"
+#include "AudioFileLimits.h"
 #include "DecodedAudioReader.h"
 #include "engine/SupportedSampleRate.h"
 
@@ -203,7 +203,7 @@ namespace
             }
 
             decoded += header.blocksize;
-            heldEnough = (double) decoded > AudioFileLoader::maxLengthSeconds * streamInfo.sample_rate;
+            heldEnough = (double) decoded > AudioFileLimits::maxLengthSeconds * streamInfo.sample_rate;
             return true;
         }
 

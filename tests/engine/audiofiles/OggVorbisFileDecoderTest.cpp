@@ -1,7 +1,9 @@
 #include "engine/SupportedSampleRate.h"
+#include "engine/audiofiles/AudioFileLimits.h"
+#include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/generators/AudioFileLoader.h"
-#include "engine/generators/AudioFileOpener.h"
-#include "engine/generators/OggVorbisFileDecoder.h"
+#include "engine/audiofiles/AudioFileOpener.h"
+#include "engine/audiofiles/OggVorbisFileDecoder.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
@@ -387,7 +389,7 @@ TEST (OggVorbisFileDecoder, RefusesAFileThatStopsGivingBytesBeforeItsEnd)
 TEST (OggVorbisFileDecoder, StopsDecodingJustPastTheLongestFileTheLoaderTakes)
 {
     constexpr double rate = 8000.0;
-    constexpr auto longest = (int) (AudioFileLoader::maxLengthSeconds * rate);
+    constexpr auto longest = (int) (AudioFileLimits::maxLengthSeconds * rate);
 
     struct Case
     {
