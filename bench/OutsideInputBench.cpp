@@ -1,6 +1,6 @@
-#include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/settings/UntrustedXml.h"
 #include "engine/VarnicAudioProcessor.h"
+#include "support/DecodeFile.h"
 #include "support/SettingsFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +14,9 @@
 // (the worst for the escaping), next to a frame (16.7 ms). Audio files are opened off it: a
 // plain WAV, opened and read, next to JUCE's reader given the file directly, one with
 // 128,000 chunks before its samples, and one with 500 MB of empty chunks before them
-// (the walk reads their headers in blocks) next to a second; 10 s of stereo FLAC and Ogg
-// Vorbis decoded by our readers, next to JUCE's readers decoding the same file.
+// (the walk reads their headers in blocks) next to a second; 10 s of 44.1 kHz stereo WAV,
+// FLAC and Ogg Vorbis decoded as the plug-in does, through the decoder program, next to
+// the same code in this process and JUCE's readers decoding the same file.
 
 namespace
 {
@@ -48,17 +49,19 @@ namespace
 
     /** Ten seconds of a stereo sine at 48 kHz, 16-bit where the format has a depth, as
         JUCE's writer of the format writes it. */
+    constexpr int tenSeconds = 441000;
+
     juce::File tenSecondsOfStereo (juce::AudioFormat& format, const char* fileName)
     {
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (fileName);
         file.deleteFile();
-        juce::AudioBuffer<float> audio (2, 480000);
+        juce::AudioBuffer<float> audio (2, tenSeconds);
 
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < audio.getNumSamples(); ++n)
                 audio.setSample (c, n, 0.5f * (float) std::sin (0.0654 * (c + 1) * n));
 
-        const std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 48000.0, 2, 16, {}, 0));
+        const std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
         return file;
     }
@@ -131,32 +134,54 @@ static void largestStateOfForbiddenReferencesParsed (benchmark::State& state)
         benchmark::DoNotOptimize (UntrustedXml::parse (text, UntrustedXml::References::juceWriter));
 }
 
-/** Each iteration opens the file, by JUCE's reader of the format (the reference) or by
-    the opener, and reads its first numSamples frames. */
-static void openedAndRead (benchmark::State& state, const juce::File& file, int numSamples, juce::AudioFormat* jucesFormat)
+using Open = std::function<std::unique_ptr<juce::AudioFormatReader> (const juce::File&)>;
+
+/** Each iteration opens the file and reads its first numSamples frames. */
+static void openedAndRead (benchmark::State& state, const juce::File& file, int numSamples, const Open& open)
 {
-    AudioFileOpener opener;
     juce::AudioBuffer<float> samples (2, numSamples);
 
     for (auto _ : state)
     {
-        juce::String whyNot;
-        const auto reader = jucesFormat != nullptr ? std::unique_ptr<juce::AudioFormatReader> (jucesFormat->createReaderFor (file.createInputStream().release(), true))
-                                                   : opener.open (file, whyNot);
+        const auto reader = open (file);
+
+        if (reader == nullptr)
+        {
+            state.SkipWithError ("the file was refused");
+            break;
+        }
+
         reader->read (&samples, 0, numSamples, 0, true, true);
         benchmark::DoNotOptimize (samples.getReadPointer (0));
     }
 }
 
+static Open byJucesReader (juce::AudioFormat& format)
+{
+    return [&format] (const juce::File& file) { return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (file.createInputStream().release(), true)); };
+}
+
+static std::unique_ptr<juce::AudioFormatReader> inThisProcess (const juce::File& file)
+{
+    juce::String whyNot;
+    return DecodeFile::inProcess (file, whyNot);
+}
+
+static std::unique_ptr<juce::AudioFormatReader> throughTheDecoderProgram (const juce::File& file)
+{
+    juce::String whyNot;
+    return DecodeFile::inChild (file, whyNot);
+}
+
 static void wavOpenedByJucesReaderReference (benchmark::State& state)
 {
     juce::WavAudioFormat wav;
-    openedAndRead (state, wavWithChunksBeforeItsSamples (0), 48000, &wav);
+    openedAndRead (state, wavWithChunksBeforeItsSamples (0), 48000, byJucesReader (wav));
 }
 
 static void wavOpenedAndReadThroughItsView (benchmark::State& state)
 {
-    openedAndRead (state, wavWithChunksBeforeItsSamples ((int) state.range (0)), 48000, nullptr);
+    openedAndRead (state, wavWithChunksBeforeItsSamples ((int) state.range (0)), 48000, inThisProcess);
 }
 
 static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
@@ -179,16 +204,14 @@ static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
         state.SkipWithError ("cannot make the sparse file");
 
     file.appendData (data, sizeof (data));
-    AudioFileOpener opener;
     state.counters["second_ms"] = 1000.0;
 
     // Once before timing, so that the file is in the page cache as one just written is:
     // the first read of a hole has the system zero its pages.
-    juce::String whyNot;
-    opener.open (file, whyNot);
+    inThisProcess (file);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (opener.open (file, whyNot));
+        benchmark::DoNotOptimize (inThisProcess (file));
 
     file.deleteFile();
 }
@@ -196,14 +219,22 @@ static void wavAfter500MBOfEmptyChunksOpened (benchmark::State& state)
 static void decodedByJucesReaderReference (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
 {
     const auto file = tenSecondsOfStereo (format, fileName);
-    openedAndRead (state, file, 480000, &format);
+    openedAndRead (state, file, tenSeconds, byJucesReader (format));
     file.deleteFile();
 }
 
-static void decodedByOurReader (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
+static void decodedInThisProcessReference (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
 {
     const auto file = tenSecondsOfStereo (format, fileName);
-    openedAndRead (state, file, 480000, nullptr);
+    openedAndRead (state, file, tenSeconds, inThisProcess);
+    file.deleteFile();
+}
+
+static void decodedThroughTheDecoderProgram (benchmark::State& state, juce::AudioFormat&& format, const char* fileName)
+{
+    const auto file = tenSecondsOfStereo (format, fileName);
+    state.counters["aim_ms"] = 10.0;   // at most 1.3 times the reference plus this
+    openedAndRead (state, file, tenSeconds, throughTheDecoderProgram);
     file.deleteFile();
 }
 
@@ -214,7 +245,12 @@ BENCHMARK (largestStateOfForbiddenReferencesParsed)->Unit (benchmark::kMilliseco
 BENCHMARK (wavOpenedByJucesReaderReference)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavOpenedAndReadThroughItsView)->Arg (0)->Arg (128000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wavAfter500MBOfEmptyChunksOpened)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedByJucesReaderReference, wav, juce::WavAudioFormat(), "varnic-bench.wav")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedInThisProcessReference, wav, juce::WavAudioFormat(), "varnic-bench.wav")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedThroughTheDecoderProgram, wav, juce::WavAudioFormat(), "varnic-bench.wav")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (decodedByJucesReaderReference, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decodedByOurReader, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedInThisProcessReference, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedThroughTheDecoderProgram, flac, juce::FlacAudioFormat(), "varnic-bench.flac")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (decodedByJucesReaderReference, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decodedByOurReader, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedInThisProcessReference, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decodedThroughTheDecoderProgram, ogg, juce::OggVorbisAudioFormat(), "varnic-bench.ogg")->Unit (benchmark::kMillisecond);

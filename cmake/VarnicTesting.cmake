@@ -20,6 +20,9 @@ function(varnic_add_test_program name)
     target_link_libraries(${name} PRIVATE Varnic VarnicTestSupport GTest::gtest GTest::gmock)
     # The plug-in's JUCE include paths are private to it.
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Varnic,INCLUDE_DIRECTORIES>)
+    # Files are decoded by the decoder program built here, not one beside the test program.
+    target_compile_definitions(${name} PRIVATE VARNIC_DECODER_PROGRAM="$<TARGET_FILE:VarnicAudioFileDecoder>")
+    add_dependencies(${name} VarnicAudioFileDecoder)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

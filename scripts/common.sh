@@ -19,7 +19,7 @@ varnic_require_packages() {
 }
 
 VARNIC_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
-    libexpat1-dev libfftw3-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libcurl4-openssl-dev fonts-dejavu-core)
+    libexpat1-dev libseccomp-dev libfftw3-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libcurl4-openssl-dev fonts-dejavu-core)
 
 # varnic_build DIR BUILD_TYPE [cmake args...] -- [targets...]
 varnic_build() {

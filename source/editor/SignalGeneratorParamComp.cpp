@@ -4,10 +4,7 @@
 #include "controls/GainDecibels.h"
 #include "controls/ZoomLookup.h"
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/generators/AudioFileLoader.h"
-#include "engine/audiofiles/AudioFileOpener.h"
-#include "engine/SupportedSampleRate.h"
+#include "engine/audiofiles/SandboxedDecoder.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
@@ -127,6 +124,9 @@ SignalGeneratorParamComp::SignalGeneratorParamComp (VarnicAudioProcessor& proces
 
 SignalGeneratorParamComp::~SignalGeneratorParamComp()
 {
+    // The child of a check still running goes now.
+    newestCheck->fetch_add (1, std::memory_order_acq_rel);
+
     // A check still running (perhaps stuck on a dead disk) returns into this code
     // whenever it comes back, even after the host has let the module go.
     if (checksRunning > 0)
@@ -272,28 +272,34 @@ void SignalGeneratorParamComp::audioFileChosen (const juce::File& file)
         return;
     }
 
+    // A newer choice, or the panel closing, ends this check's child.
+    const auto check = newestCheck->fetch_add (1, std::memory_order_acq_rel) + 1;
+    const auto replaced = [newest = newestCheck, check] { return newest->load (std::memory_order_acquire) != check; };
     const auto* chosenFor = &getRecord();
-    runOffMessageThread<Verdict> ([file] { return checkChosenFile (file); },
+    runOffMessageThread<Verdict> ([file, replaced] { return checkChosenFile (file, replaced); },
                                   [file, chosenFor] (SignalGeneratorParamComp& port, Verdict verdict) { port.chosenFileChecked (file, *chosenFor, verdict); });
 }
 
-SignalGeneratorParamComp::Verdict SignalGeneratorParamComp::checkChosenFile (const juce::File& file)
+SignalGeneratorParamComp::Verdict SignalGeneratorParamComp::checkChosenFile (const juce::File& file, const std::function<bool()>& replaced)
 {
-    juce::String whyNot;
-    const auto reader = AudioFileOpener().open (file, whyNot);
+    bool stopped = false;
+    const auto reply = SandboxedDecoder::decode (file, SandboxedDecoder::Request::header, replaced, stopped);
 
-    // The loader's own limits: a file it would refuse must not be stored as accepted.
-    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples < 0
-        || ! SupportedSampleRate::contains (reader->sampleRate))
+    if (stopped)
+        return Verdict::replaced;
+
+    // The loader's own limits: a file it would refuse must not be stored as accepted. A
+    // reply that is not refused holds a supported rate, channels and a length.
+    if (reply.refusal.isNotEmpty())
         return Verdict::unreadable;
 
-    const auto seconds = (double) reader->lengthInSamples / reader->sampleRate;
+    const auto seconds = (double) reply.lengthInSamples / reply.sampleRate;
     return seconds <= AudioFileLimits::maxLengthSeconds ? Verdict::accepted : Verdict::tooLong;
 }
 
 void SignalGeneratorParamComp::chosenFileChecked (const juce::File& file, const SignalGeneratorParameter& chosenFor, Verdict verdict)
 {
-    if (! canStillTake (chosenFor))
+    if (verdict == Verdict::replaced || ! canStillTake (chosenFor))
         return;
 
     if (verdict == Verdict::unreadable)

@@ -71,7 +71,7 @@ public:
     static void paintPanel (juce::Graphics&, juce::Rectangle<int> bounds, float zoom);
 
 private:
-    enum class Verdict { accepted, unreadable, tooLong };
+    enum class Verdict { accepted, unreadable, tooLong, replaced };
 
     void typeChanged();
     void publish (juce::int32 word);
@@ -81,7 +81,7 @@ private:
     void refuse (const juce::String& message);
     void chosenFileChecked (const juce::File&, const SignalGeneratorParameter& chosenFor, Verdict);
     void storedFileChecked (const juce::String& path, bool exists);
-    static Verdict checkChosenFile (const juce::File&);
+    static Verdict checkChosenFile (const juce::File&, const std::function<bool()>& replaced);
 
     /** Runs check on a thread of its own and hands its result to answer on the message
         thread, unless this port is gone by then. */
@@ -98,6 +98,9 @@ private:
     SpotHelpViewIF* const spotHelp;
     const int portIndex;
     int checksRunning = 0;                  // launched and not yet answered
+    // Message thread to the checks' threads: the serial of the newest chosen file's check;
+    // an older check's child is ended.
+    const std::shared_ptr<std::atomic<juce::uint32>> newestCheck = std::make_shared<std::atomic<juce::uint32>> (0);
     juce::String storedPathBeingChecked;    // the newest existence check's path while it runs
     juce::String storedPathShown;           // the path whose file the button shows an answer for
 

@@ -75,6 +75,11 @@ RegularFileInputStream::RegularFileInputStream (const juce::File& file)
     length = (juce::int64) info.st_size;
 }
 
+RegularFileInputStream::RegularFileInputStream (int inheritedDescriptor, juce::int64 fileLength)
+    : descriptor (inheritedDescriptor), length (fileLength)
+{
+}
+
 RegularFileInputStream::~RegularFileInputStream()
 {
     if (descriptor >= 0)

@@ -15,10 +15,17 @@ class RegularFileInputStream : public juce::InputStream
 {
 public:
     explicit RegularFileInputStream (const juce::File&);
+
+    /** Reads a regular file another process opened and checked, and handed over as this
+        descriptor, up to the length it found; closes it at the end. */
+    RegularFileInputStream (int inheritedDescriptor, juce::int64 length);
     ~RegularFileInputStream() override;
 
     /** Why the file could not be opened ("no such file", "a pipe", ...), or empty when it is open. */
     const juce::String& getRefusal() const noexcept   { return refusal; }
+
+    /** The open file, for a process this one hands it to; -1 when refused. */
+    int getDescriptor() const noexcept   { return descriptor; }
 
     /** Why this file is not one to read, from its type alone, without opening it; empty
         for a regular file. */

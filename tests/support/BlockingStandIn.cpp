@@ -1,29 +1,5 @@
 #include "BlockingStandIn.h"
 
-namespace
-{
-    /** A file whose bytes never come: its reads wait in the stand-in. */
-    class BlockedStream : public juce::InputStream
-    {
-    public:
-        explicit BlockedStream (std::shared_ptr<BlockingStandIn> standIn) : blocker (std::move (standIn)) {}
-
-        juce::int64 getTotalLength() override          { return 1 << 20; }
-        bool isExhausted() override                    { return false; }
-        juce::int64 getPosition() override             { return 0; }
-        bool setPosition (juce::int64) override        { return true; }
-
-        int read (void*, int) override
-        {
-            blocker->block();
-            return 0;
-        }
-
-    private:
-        const std::shared_ptr<BlockingStandIn> blocker;
-    };
-}
-
 BlockingStandIn::~BlockingStandIn()
 {
     // A released thread may not have left yet: it still uses the lock.
@@ -62,13 +38,13 @@ void BlockingStandIn::release()
     changed.notify_all();
 }
 
-AudioFileOpener::StreamSource BlockingStandIn::streamSourceBlockingOn (const juce::String& fileName)
+SandboxedDecoder::StreamSource BlockingStandIn::streamSourceBlockingOn (const juce::String& fileName)
 {
-    return [self = shared_from_this(), fileName] (const juce::File& file, juce::String& whyNot) -> std::unique_ptr<juce::InputStream>
+    return [self = shared_from_this(), fileName] (const juce::File& file, juce::String& whyNot)
     {
         if (file.getFileName() == fileName)
-            return std::make_unique<BlockedStream> (self);
+            self->block();
 
-        return AudioFileOpener::openRegularFile (file, whyNot);
+        return SandboxedDecoder::openRegularFile (file, whyNot);
     };
 }

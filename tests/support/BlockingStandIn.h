@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/audiofiles/AudioFileOpener.h"
+#include "engine/audiofiles/SandboxedDecoder.h"
 
 #include <condition_variable>
 #include <memory>
@@ -29,10 +29,10 @@ public:
     /** Lets every thread inside go, and any that comes later pass. */
     void release();
 
-    /** A stream source for AudioFileOpener, for a shared stand-in: a file of this name
-        reads as a stream whose first read blocks here; any other file opens as the
-        default source opens it. */
-    AudioFileOpener::StreamSource streamSourceBlockingOn (const juce::String& fileName);
+    /** A stream source for the decodes, for a shared stand-in: opening a file of this
+        name blocks here first (a share that stopped answering); every file then opens as
+        the default source opens it. */
+    SandboxedDecoder::StreamSource streamSourceBlockingOn (const juce::String& fileName);
 
 private:
     mutable std::mutex lock;

@@ -1,5 +1,9 @@
 #include "ScratchFolder.h"
 
+#ifdef VARNIC_DECODER_PROGRAM
+ #include "engine/audiofiles/SandboxedDecoder.h"
+#endif
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -14,6 +18,13 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     testing::InitGoogleTest (&argc, argv);
+
+   #ifdef VARNIC_DECODER_PROGRAM
+    // The program built beside the tests; in a host it sits beside the plug-in's module.
+    auto settings = SandboxedDecoder::getSettings();
+    settings.program = juce::File (VARNIC_DECODER_PROGRAM);
+    SandboxedDecoder::setSettings (settings);
+   #endif
 
     int result = 0;
     {

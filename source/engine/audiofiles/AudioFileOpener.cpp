@@ -1,66 +1,68 @@
 #include "AudioFileOpener.h"
 
-#include "AudioFileLimits.h"
 #include "AudioOnlyStream.h"
 #include "FlacFileDecoder.h"
 #include "OggVorbisFileDecoder.h"
-#include "engine/SupportedSampleRate.h"
-#include "platform/RegularFileInputStream.h"
-
-#include <mutex>
 
 namespace
 {
-    std::mutex streamSourceLock;
-    AudioFileOpener::StreamSource processStreamSource;   // guarded by streamSourceLock; null for the default
-}
-
-std::unique_ptr<juce::InputStream> AudioFileOpener::openRegularFile (const juce::File& file, juce::String& whyNot)
-{
-    auto stream = std::make_unique<RegularFileInputStream> (file);
-    whyNot = stream->getRefusal();
-    return whyNot.isEmpty() ? std::move (stream) : nullptr;
-}
-
-void AudioFileOpener::setStreamSource (StreamSource source)
-{
-    const std::lock_guard<std::mutex> lock (streamSourceLock);
-    processStreamSource = std::move (source);
-}
-
-AudioFileOpener::AudioFileOpener()
-{
+    struct FormatName
     {
-        const std::lock_guard<std::mutex> lock (streamSourceLock);
-        openStream = processStreamSource;
-    }
+        AudioFileOpener::Format format;
+        const char* name;
+    };
 
-    if (openStream == nullptr)
-        openStream = openRegularFile;
-
-    formats.registerFormat (new juce::WavAudioFormat(), false);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    constexpr FormatName formatNames[] = {
+        { AudioFileOpener::Format::wav, "wav" },
+        { AudioFileOpener::Format::aiff, "aiff" },
+        { AudioFileOpener::Format::flac, "flac" },
+        { AudioFileOpener::Format::oggVorbis, "ogg" },
+    };
 }
 
-std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File& file, juce::String& whyNot)
+std::optional<AudioFileOpener::Format> AudioFileOpener::formatOf (const juce::File& file)
 {
-    auto stream = openStream (file, whyNot);
+    // The extensions JUCE's formats claim.
+    if (file.hasFileExtension ("wav;bwf"))
+        return Format::wav;
 
-    if (stream == nullptr)
-        return nullptr;
+    if (file.hasFileExtension ("aiff;aif"))
+        return Format::aiff;
 
-    if (stream->getTotalLength() > AudioFileLimits::maxFileBytes)
-    {
-        whyNot = "larger than " + juce::String (AudioFileLimits::maxFileBytes / 1000000) + " MB, more than " + juce::String ((int) AudioFileLimits::maxLengthSeconds) + " s of audio needs ("
-                 + juce::String (stream->getTotalLength() / 1000000) + " MB)";
-        return nullptr;
-    }
-
-    // JUCE's FLAC and Ogg readers trust what the file says of itself; ours do not.
     if (file.hasFileExtension ("flac"))
-        return FlacFileDecoder::decode (*stream, whyNot);
+        return Format::flac;
 
     if (file.hasFileExtension ("ogg"))
+        return Format::oggVorbis;
+
+    return {};
+}
+
+const char* AudioFileOpener::nameOf (Format format)
+{
+    for (const auto& entry : formatNames)
+        if (entry.format == format)
+            return entry.name;
+
+    return "";
+}
+
+std::optional<AudioFileOpener::Format> AudioFileOpener::formatNamed (const juce::String& name)
+{
+    for (const auto& entry : formatNames)
+        if (name == entry.name)
+            return entry.format;
+
+    return {};
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (std::unique_ptr<juce::InputStream> stream, Format format, juce::String& whyNot)
+{
+    // JUCE's FLAC and Ogg readers trust what the file says of itself; ours do not.
+    if (format == Format::flac)
+        return FlacFileDecoder::decode (*stream, whyNot);
+
+    if (format == Format::oggVorbis)
         return OggVorbisFileDecoder::decode (*stream, whyNot);
 
     auto view = AudioOnlyStream::forDecoder (std::move (stream), whyNot);
@@ -68,19 +70,17 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
     if (view == nullptr)
         return nullptr;
 
-    // As juce::AudioFormatManager does with a file: the formats its extension names.
-    for (auto* format : formats)
+    std::unique_ptr<juce::AudioFormat> reading;
+
+    if (format == Format::wav)
+        reading = std::make_unique<juce::WavAudioFormat>();
+    else
+        reading = std::make_unique<juce::AiffAudioFormat>();
+
+    if (auto* reader = reading->createReaderFor (view.get(), false))
     {
-        if (! format->canHandleFile (file))
-            continue;
-
-        if (auto* reader = format->createReaderFor (view.get(), false))
-        {
-            view.release();   // the reader owns it now
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
-        }
-
-        view->setPosition (0);
+        view.release();   // the reader owns it now
+        return std::unique_ptr<juce::AudioFormatReader> (reader);
     }
 
     whyNot = "not an audio file of a readable format, or damaged";

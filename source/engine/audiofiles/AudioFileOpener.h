@@ -2,41 +2,28 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <functional>
+#include <memory>
+#include <optional>
 
-/** Opens an audio file for its samples, for the generator's loader and for the file
-    chooser's check alike: only a regular file (see RegularFileInputStream), in the
-    format its extension names (WAV, AIFF, FLAC or Ogg Vorbis), no larger than
-    AudioFileLimits::maxFileBytes. Of a WAV or AIFF file JUCE's reader is shown only the format and the
-    samples (see AudioOnlyStream); FLAC and Ogg Vorbis files are decoded by readers of
-    our own over the codec libraries (see FlacFileDecoder, OggVorbisFileDecoder).
+/** Opens an outside audio file for its samples, in the format its name's extension names
+    (WAV, AIFF, FLAC or Ogg Vorbis). Of a WAV or AIFF file JUCE's reader is shown only the
+    format and the samples (see AudioOnlyStream); FLAC and Ogg Vorbis files are decoded by
+    readers of our own over the codec libraries (see FlacFileDecoder, OggVorbisFileDecoder).
 
-    Any thread but the audio thread; it blocks while the disk does, so never on the
-    host's message thread either.
+    The codec libraries trust what a file says of itself, so this runs only in the decoder
+    program, a sandboxed process of its own (see SandboxedDecoder); never in the host's.
 */
-class AudioFileOpener
+struct AudioFileOpener
 {
-public:
-    /** Gives a file's bytes, or null with the reason it cannot. */
-    using StreamSource = std::function<std::unique_ptr<juce::InputStream> (const juce::File&, juce::String& whyNot)>;
+    enum class Format { wav, aiff, flac, oggVorbis };
 
-    /** Opens files through the process's stream source as it is now. */
-    AudioFileOpener();
+    /** The format a file's extension names, as juce::AudioFormatManager would pick it. */
+    static std::optional<Format> formatOf (const juce::File&);
 
-    /** A reader of the file, or null with the reason in whyNot. */
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::File&, juce::String& whyNot);
+    /** The name the decoder program is told a format by, and back. */
+    static const char* nameOf (Format);
+    static std::optional<Format> formatNamed (const juce::String&);
 
-    /** How every opener made from now on gets a file's bytes, for the whole process;
-        null puts back the default, which reads regular files only. Tests hand in
-        stand-ins that block. */
-    static void setStreamSource (StreamSource);
-
-    /** The default source: the bytes of a regular file (see RegularFileInputStream). */
-    static std::unique_ptr<juce::InputStream> openRegularFile (const juce::File&, juce::String& whyNot);
-
-private:
-    StreamSource openStream;
-    juce::AudioFormatManager formats;
-
-    JUCE_DECLARE_NON_COPYABLE (AudioFileOpener)
+    /** Reads the file from its start: a reader of it, or null with the reason in whyNot. */
+    static std::unique_ptr<juce::AudioFormatReader> open (std::unique_ptr<juce::InputStream>, Format, juce::String& whyNot);
 };

@@ -1,8 +1,8 @@
 #include "AudioFileLoader.h"
 
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileOpener.h"
-#include "engine/SupportedSampleRate.h"
+#include "engine/audiofiles/DecodedAudioReader.h"
+#include "engine/audiofiles/SandboxedDecoder.h"
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
 
@@ -34,8 +34,9 @@ AudioFileLoader::~AudioFileLoader()
     loaderThread->removeTimeSliceClient (this);
 
     {
+        // Also ends the decodes' children.
         const std::lock_guard<std::mutex> lock (slots->deliveryLock);
-        slots->loaderGone = true;
+        slots->loaderGone.store (true, std::memory_order_release);
     }
 
     // A decode still running (perhaps stuck in a system call) returns into this code
@@ -131,74 +132,79 @@ int AudioFileLoader::useTimeSlice()
 
 void AudioFileLoader::decodeAndDeliver (const std::shared_ptr<Slots>& shared, const Request& request)
 {
-    // Asked for something else meanwhile: that request has a decode of its own.
-    if (shared->newestRequest.load (std::memory_order_acquire) != request.serial)
+    // A newer request or the loader's end makes this one's child go at once: the newer
+    // request has a decode of its own.
+    const auto noLongerWanted = [&shared, &request]
+    {
+        return shared->newestRequest.load (std::memory_order_acquire) != request.serial
+            || shared->loaderGone.load (std::memory_order_acquire);
+    };
+
+    if (noLongerWanted())
         return;
 
     const auto path = pathOf (request.path);
-    auto file = std::make_unique<LoadedFile>();
-    file->request = request.serial;
-    const auto whyRefused = decode (path, request.sampleRate, file->audio);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    bool stopped = false;
+    auto reply = SandboxedDecoder::decode (file, SandboxedDecoder::Request::samples, noLongerWanted, stopped);
+
+    if (stopped)
+        return;
+
+    auto loaded = std::make_unique<LoadedFile>();
+    loaded->request = request.serial;
+    const auto whyRefused = reply.refusal.isNotEmpty() ? reply.refusal : toHostRate (reply, request.sampleRate, loaded->audio);
 
     const std::lock_guard<std::mutex> lock (shared->deliveryLock);
 
     // The loader is gone, and the log may be too; or a newer request was answered first.
-    if (shared->loaderGone || (juce::int32) (request.serial - shared->lastDelivered) <= 0)
+    if (shared->loaderGone.load (std::memory_order_relaxed) || (juce::int32) (request.serial - shared->lastDelivered) <= 0)
         return;
 
     shared->lastDelivered = request.serial;
 
     // An earlier delivery the audio thread never took was never seen by it: ours to free.
-    delete shared->delivered.exchange (file.release(), std::memory_order_acq_rel);
+    delete shared->delivered.exchange (loaded.release(), std::memory_order_acq_rel);
 
     if (whyRefused.isNotEmpty())
         juce::Logger::writeToLog ("SignalGenerator cannot play \"" + path + "\": " + whyRefused);
 }
 
-juce::String AudioFileLoader::decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination)
+juce::String AudioFileLoader::toHostRate (DecoderReply& decoded, double sampleRate, juce::AudioBuffer<float>& destination)
 {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    juce::String whyNot;
-    auto reader = AudioFileOpener().open (file, whyNot);
+    const auto fileRate = decoded.sampleRate;
 
-    if (reader == nullptr)
-        return whyNot;
+    if ((double) decoded.lengthInSamples > AudioFileLimits::maxLengthSeconds * fileRate)
+        return "longer than 10 seconds (" + juce::String ((double) decoded.lengthInSamples / fileRate, 2) + " s)";
 
-    const auto fileRate = reader->sampleRate;
+    // Within the limit the reply holds the samples, and the length fits an int at any rate.
+    const auto channels = decoded.keptChannels();
+    const auto length = (int) ((double) decoded.lengthInSamples * sampleRate / fileRate);
 
-    if (! SupportedSampleRate::contains (fileRate))
-        return "unsupported sample rate " + juce::String (fileRate);
-
-    if ((double) reader->lengthInSamples > AudioFileLimits::maxLengthSeconds * fileRate)
-        return "longer than 10 seconds (" + juce::String ((double) reader->lengthInSamples / fileRate, 2) + " s)";
-
-    const auto channels = (int) juce::jmin (reader->numChannels, 2u);
-    const auto length = (int) ((double) reader->lengthInSamples * sampleRate / fileRate);
-
-    if (channels == 0 || length <= 0)
+    if (length <= 0)
         return "no audio in it";
 
     // The same rate correction that a transport source applies while it plays, done
     // once here: the block comes out at the host's rate.
     constexpr int blockSize = 4096;
-    juce::AudioFormatReaderSource source (reader.release(), true);
+    juce::AudioFormatReaderSource source (new DecodedAudioReader ("decoded", std::move (decoded.samples), fileRate, decoded.lengthInSamples, 32), true);
     juce::ResamplingAudioSource resampler (&source, false, channels);
     resampler.setResamplingRatio (fileRate / sampleRate);
     resampler.prepareToPlay (blockSize, sampleRate);
 
-    juce::AudioBuffer<float> decoded (channels, length);
+    juce::AudioBuffer<float> resampled (channels, length);
 
     for (int start = 0; start < length; start += blockSize)
-        resampler.getNextAudioBlock ({ &decoded, start, juce::jmin (blockSize, length - start) });
+        resampler.getNextAudioBlock ({ &resampled, start, juce::jmin (blockSize, length - start) });
 
     for (int c = 0; c < channels; ++c)
     {
-        const auto* samples = decoded.getReadPointer (c);
+        const auto* samples = resampled.getReadPointer (c);
 
         if (! std::all_of (samples, samples + length, [] (float s) { return std::isfinite (s); }))
             return "damaged samples (not finite numbers)";
     }
 
-    destination = std::move (decoded);
+    destination = std::move (resampled);
     return {};
 }

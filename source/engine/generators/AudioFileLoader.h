@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFileLoaderThread.h"
+#include "engine/audiofiles/DecoderReply.h"
 #include "engine/settings/SignalGeneratorParameter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -13,16 +14,17 @@
     to play.
 
     The audio thread asks for a file by path; the shared loader thread picks the request
-    up and starts a decode of its own for it, which opens the file (see AudioFileOpener),
-    decodes it (at most AudioFileLimits::maxLengthSeconds long), resamples it to the host's rate and
-    delivers it by an atomic pointer exchange. What the audio thread stops playing goes
+    up and starts a decode of its own for it, which has the file decoded in a child
+    process (see SandboxedDecoder; at most AudioFileLimits::maxLengthSeconds of it),
+    resamples it to the host's rate and delivers it by an atomic pointer exchange. What the audio thread stops playing goes
     back the same way and is freed on the loader thread, so the audio thread never
     opens, reads, allocates or frees anything here. A file that cannot be played is
     delivered empty, which silences the generator, and the reason goes to the log.
 
     A decode can hang in a system call (a share that stopped answering) for as long as
     the system likes. Nothing waits for it: not a later request of this or any other
-    generator, each decoded on its own thread, and not the destructor. A decode holds
+    generator, each decoded on its own thread, and not the destructor. A newer request
+    of this generator, or the destructor, ends the child of an older one. A decode holds
     the hand-over slots it delivers to, so they outlive the loader while it runs; once
     the loader is gone it delivers nothing and writes nothing to the log.
 
@@ -83,7 +85,7 @@ private:
 
         std::mutex deliveryLock;                            // between decodes and the destructor, never the audio thread
         juce::uint32 lastDelivered = 0;                     // guarded by deliveryLock
-        bool loaderGone = false;                            // guarded by deliveryLock
+        std::atomic<bool> loaderGone { false };             // destructor to decodes: set under deliveryLock, which delivers nothing after it
     };
 
     int useTimeSlice() override;
@@ -92,9 +94,9 @@ private:
     /** A decode's own thread: decodes the request and delivers it. */
     static void decodeAndDeliver (const std::shared_ptr<Slots>&, const Request&);
 
-    /** Decodes the file for this host rate into destination; returns why it cannot be
-        played, or nothing. */
-    static juce::String decode (const juce::String& path, double sampleRate, juce::AudioBuffer<float>& destination);
+    /** Resamples what the decoder gave to this host rate into destination; returns why
+        it cannot be played, or nothing. */
+    static juce::String toHostRate (DecoderReply&, double sampleRate, juce::AudioBuffer<float>& destination);
 
     static constexpr int pollIntervalMs = 50;
 

@@ -1,7 +1,8 @@
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/audiofiles/AudioOnlyStream.h"
+#include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
+#include "support/DecodeFile.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
@@ -215,23 +216,20 @@ namespace
         return file.getMemoryBlock();
     }
 
-    /** Counts what the decoders read of every file opened while it exists. */
-    class ReadCount
+    /** Counts what the decoder reads of a file. */
+    struct ReadCount
     {
-    public:
-        ReadCount()
-        {
-            AudioFileOpener::setStreamSource ([this] (const juce::File& file, juce::String& whyNot) -> std::unique_ptr<juce::InputStream>
-            {
-                auto stream = AudioFileOpener::openRegularFile (file, whyNot);
-                return stream == nullptr ? nullptr : std::make_unique<Counted> (std::move (stream), *this);
-            });
-        }
-
-        ~ReadCount()   { AudioFileOpener::setStreamSource (nullptr); }
-
         std::atomic<juce::int64> bytes { 0 };
         std::atomic<int> calls { 0 };
+
+        /** Counts the reads of this stream. */
+        DecodeFile::Wrap counter()
+        {
+            return [this] (std::unique_ptr<juce::InputStream> stream) -> std::unique_ptr<juce::InputStream>
+            {
+                return std::make_unique<Counted> (std::move (stream), *this);
+            };
+        }
 
     private:
         struct Counted : juce::InputStream
@@ -264,25 +262,40 @@ namespace
         int reads = 0;
     };
 
-    /** Opens the file as the loader does and reads all its samples. */
+    bool playsEveryFrame (juce::AudioFormatReader* reader)
+    {
+        if (reader == nullptr || reader->lengthInSamples != numFrames || reader->numChannels != 1)
+            return false;
+
+        juce::AudioBuffer<float> samples (1, numFrames);
+        reader->read (&samples, 0, numFrames, 0, true, false);
+
+        for (int n = 0; n < numFrames; ++n)
+            if (samples.getSample (0, n) != (float) sampleAt (n) / 32768.0f)
+                return false;
+
+        return true;
+    }
+
+    /** Opens the file as the decoder program does, inside the test process, counting its
+        reads, and reads all its samples. */
     Opened openAndRead (const juce::File& file)
     {
-        const ReadCount count;
+        ReadCount count;
         Opened opened;
-        const auto reader = AudioFileOpener().open (file, opened.whyNot);
-
-        if (reader != nullptr && reader->lengthInSamples == numFrames && reader->numChannels == 1)
-        {
-            juce::AudioBuffer<float> samples (1, numFrames);
-            reader->read (&samples, 0, numFrames, 0, true, false);
-            opened.plays = true;
-
-            for (int n = 0; n < numFrames; ++n)
-                opened.plays = opened.plays && samples.getSample (0, n) == (float) sampleAt (n) / 32768.0f;
-        }
-
+        const auto reader = DecodeFile::inProcess (file, opened.whyNot, count.counter());
+        opened.plays = playsEveryFrame (reader.get());
         opened.bytesRead = count.bytes;
         opened.reads = count.calls;
+        return opened;
+    }
+
+    /** Opens the file as the loader does, through the decoder program. */
+    Opened openInChild (const juce::File& file)
+    {
+        Opened opened;
+        const auto reader = DecodeFile::inChild (file, opened.whyNot);
+        opened.plays = playsEveryFrame (reader.get());
         return opened;
     }
 
@@ -402,9 +415,7 @@ TEST_F (AudioOnlyStreamTest, ManyChunksAreWalkedOnceAndNeverReadAgain)
     const auto file = write ("many.wav", wav (many, {}));
 
     juce::String whyNot;
-    auto stream = AudioFileOpener::openRegularFile (file, whyNot);
-    ASSERT_NE (stream, nullptr);
-    auto view = AudioOnlyStream::forDecoder (std::move (stream), whyNot);
+    auto view = AudioOnlyStream::forDecoder (SandboxedDecoder::openRegularFile (file, whyNot), whyNot);
     ASSERT_NE (view, nullptr) << whyNot;
     EXPECT_EQ (view->getTotalLength(), 12 + 8 + 16 + 8 + 2 * numFrames);
 
@@ -421,7 +432,7 @@ TEST_F (AudioOnlyStreamTest, AFileRewrittenAfterTheWalkShowsOnlyWhatWasWalked)
     const auto original = wav ({}, {});
     const auto file = write ("rewritten.wav", original);
     juce::String whyNot;
-    auto view = AudioOnlyStream::forDecoder (AudioFileOpener::openRegularFile (file, whyNot), whyNot);
+    auto view = AudioOnlyStream::forDecoder (SandboxedDecoder::openRegularFile (file, whyNot), whyNot);
     ASSERT_NE (view, nullptr) << whyNot;
 
     // In place, so that the descriptor the view reads through sees it.
@@ -441,8 +452,8 @@ TEST_F (AudioOnlyStreamTest, AFileRewrittenAfterTheWalkShowsOnlyWhatWasWalked)
         EXPECT_EQ (samples.getSample (0, n), (float) sampleAt (n) / 32768.0f) << n;
 }
 
-// Nothing bigger than the largest file the loader could use reaches a decoder, in any
-// format; a file of just that size does. The files are sparse: they take no disk.
+// Nothing bigger than the largest file the loader could use reaches the decoder program,
+// in any format; a file of just that size does. The files are sparse: they take no disk.
 TEST_F (AudioOnlyStreamTest, FilesBeyondTheSizeBoundAreRefusedInEveryFormat)
 {
     const auto sparse = [this] (const juce::String& name, const juce::MemoryBlock& start, juce::int64 size)
@@ -455,14 +466,13 @@ TEST_F (AudioOnlyStreamTest, FilesBeyondTheSizeBoundAreRefusedInEveryFormat)
     for (const auto* extension : { ".wav", ".aiff", ".flac", ".ogg" })
     {
         SCOPED_TRACE (extension);
-        const auto opened = openAndRead (sparse (juce::String ("big") + extension, wav ({}, {}), AudioFileLimits::maxFileBytes + 1));
+        const auto opened = openInChild (sparse (juce::String ("big") + extension, wav ({}, {}), AudioFileLimits::maxFileBytes + 1));
         EXPECT_FALSE (opened.plays);
         EXPECT_TRUE (opened.whyNot.startsWith ("larger than 508 MB")) << opened.whyNot;
-        EXPECT_EQ (opened.bytesRead, 0);
     }
 
     // The trailing zeros read as empty chunks after the samples.
-    const auto opened = openAndRead (sparse ("at-the-bound.wav", wav ({}, {}), AudioFileLimits::maxFileBytes));
+    const auto opened = openInChild (sparse ("at-the-bound.wav", wav ({}, {}), AudioFileLimits::maxFileBytes));
     EXPECT_TRUE (opened.plays) << opened.whyNot;
 }
 
@@ -514,7 +524,7 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
     const auto file = write ("huge.wav", huge);
     ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) 5000001000), 0);
     juce::String whyNot;
-    EXPECT_EQ (AudioOnlyStream::forDecoder (AudioFileOpener::openRegularFile (file, whyNot), whyNot), nullptr);
+    EXPECT_EQ (AudioOnlyStream::forDecoder (SandboxedDecoder::openRegularFile (file, whyNot), whyNot), nullptr);
     EXPECT_EQ (whyNot, "too large");
 }
 
@@ -545,9 +555,10 @@ TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
     }
 }
 
-// Format chunks of every kind the readers misread, and the edges of what they read, through
-// the opener and through a generator's loader: each is refused with its reason (in the
-// loader's log line) or plays, and no decode is left running.
+// Format chunks of every kind the readers misread, and the edges of what they read, in the
+// test process (where the sanitizers watch) and through a generator's loader and the
+// decoder program: each is refused with its reason (in the loader's log line) or plays,
+// and no decode is left running.
 TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
 {
     const juce::uint8 pcm[16]       = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
@@ -640,15 +651,11 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
 
     const auto decodes = std::make_shared<ThreadEnds>();
     const auto decodesStarted = std::make_shared<std::atomic<int>> (0);
-    AudioFileOpener::setStreamSource ([decodes, decodesStarted, testThread = std::this_thread::get_id()] (const juce::File& file, juce::String& whyNot)
+    SandboxedDecoder::setStreamSource ([decodes, decodesStarted] (const juce::File& file, juce::String& whyNot)
     {
-        if (std::this_thread::get_id() != testThread)
-        {
-            decodes->enlist();
-            ++*decodesStarted;
-        }
-
-        return AudioFileOpener::openRegularFile (file, whyNot);
+        decodes->enlist();
+        ++*decodesStarted;
+        return SandboxedDecoder::openRegularFile (file, whyNot);
     });
 
     {
@@ -664,7 +671,7 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
                                      c.aiff ? aiff ({}, {}, c.format, samples) : wav ({}, {}, false, c.format, samples));
 
             juce::String whyNot;
-            const auto reader = AudioFileOpener().open (file, whyNot);
+            const auto reader = DecodeFile::inProcess (file, whyNot);
             EXPECT_EQ (reader != nullptr, c.reason.isEmpty()) << whyNot;
             EXPECT_EQ (whyNot, c.reason);
 
@@ -679,14 +686,15 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         }
     }
 
-    AudioFileOpener::setStreamSource (nullptr);
+    SandboxedDecoder::setStreamSource (nullptr);
     decodes->waitFor (*decodesStarted);
 }
 
 // Files of every kind JUCE's writers make that the list takes (WAV: 8, 16 and 24-bit
 // integers and 32-bit floats; AIFF: 8, 16 and 24-bit integers; mono, stereo and six
-// channels, extensible in WAV) read through the opener sample for sample as JUCE's own
-// reader reads them.
+// channels, extensible in WAV) read sample for sample as JUCE's own reader reads them:
+// every channel in the test process, and the channels the generator plays through the
+// decoder program.
 TEST_F (AudioOnlyStreamTest, FilesOfJucesWritersReadAsJucesReadersReadThem)
 {
     constexpr int frames = 1000;
@@ -707,27 +715,36 @@ TEST_F (AudioOnlyStreamTest, FilesOfJucesWritersReadAsJucesReadersReadThem)
                 const auto file = AudioFileFixtures::write (name, 44100.0, channels, frames, bits,
                                                             [] (int n, int c) { return 0.9f * (float) std::sin (0.01 * (n + 1) * (c + 1)); });
 
-                juce::String whyNot;
-                const auto opened = AudioFileOpener().open (file, whyNot);
-                ASSERT_NE (opened, nullptr) << whyNot;
                 const std::unique_ptr<juce::AudioFormatReader> juces (isWav ? juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true)
                                                                              : juce::AiffAudioFormat().createReaderFor (file.createInputStream().release(), true));
                 ASSERT_NE (juces, nullptr);
-                ASSERT_EQ (opened->numChannels, (unsigned int) channels);
-                ASSERT_EQ (opened->lengthInSamples, frames);
-                EXPECT_EQ (opened->numChannels, juces->numChannels);
-                EXPECT_EQ (opened->lengthInSamples, juces->lengthInSamples);
-                EXPECT_EQ (opened->sampleRate, juces->sampleRate);
-                EXPECT_EQ (opened->usesFloatingPointData, juces->usesFloatingPointData);
+                juce::AudioBuffer<float> theirs (channels, frames);
+                juces->read (theirs.getArrayOfWritePointers(), channels, 0, frames);
 
-                juce::AudioBuffer<float> ours (channels, frames), theirs (channels, frames);
-                opened->read (&ours, 0, frames, 0, true, true);
-                juces->read (&theirs, 0, frames, 0, true, true);
+                for (const bool inChild : { false, true })
+                {
+                    SCOPED_TRACE (inChild ? "through the decoder program" : "in the test process");
+                    juce::String whyNot;
+                    const auto opened = inChild ? DecodeFile::inChild (file, whyNot) : DecodeFile::inProcess (file, whyNot);
+                    ASSERT_NE (opened, nullptr) << whyNot;
 
-                for (int c = 0; c < channels; ++c)
-                    EXPECT_EQ (std::memcmp (ours.getReadPointer (c), theirs.getReadPointer (c), sizeof (float) * frames), 0) << "channel " << c;
+                    const auto kept = inChild ? juce::jmin (channels, 2) : channels;
+                    ASSERT_EQ (opened->numChannels, (unsigned int) kept);
+                    ASSERT_EQ (opened->lengthInSamples, frames);
+                    EXPECT_EQ (opened->lengthInSamples, juces->lengthInSamples);
+                    EXPECT_EQ (opened->sampleRate, juces->sampleRate);
 
-                EXPECT_GT (ours.getMagnitude (0, frames), 0.5f);
+                    if (! inChild)
+                        EXPECT_EQ (opened->usesFloatingPointData, juces->usesFloatingPointData);
+
+                    juce::AudioBuffer<float> ours (kept, frames);
+                    opened->read (ours.getArrayOfWritePointers(), kept, 0, frames);
+
+                    for (int c = 0; c < kept; ++c)
+                        EXPECT_EQ (std::memcmp (ours.getReadPointer (c), theirs.getReadPointer (c), sizeof (float) * frames), 0) << "channel " << c;
+
+                    EXPECT_GT (ours.getMagnitude (0, frames), 0.5f);
+                }
             }
         }
     }

@@ -1,10 +1,8 @@
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/generators/AudioFileLoader.h"
 #include "engine/audiofiles/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CutShortStream.h"
-#include "support/OpenerStreamSource.h"
+#include "support/DecodeFile.h"
 
 #include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>
@@ -138,8 +136,7 @@ namespace
 
     std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot)
     {
-        const OpenerStreamSource source ([&bytes] { return std::make_unique<juce::MemoryInputStream> (bytes, false); });
-        return AudioFileOpener().open (juce::File ("/fixtures/test.flac"), whyNot);
+        return AudioFileOpener::open (std::make_unique<juce::MemoryInputStream> (bytes, false), AudioFileOpener::Format::flac, whyNot);
     }
 
     juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, int channels)
@@ -318,10 +315,8 @@ TEST (FlacFileDecoder, EndsWhenAFileShrinksWhileRead)
         e.announcesTotal = c.announcesTotal;
         const auto flac = encode (e);
         const auto cut = std::make_shared<CutShortStream::Cut> ((juce::int64) (flac.frameStarts[4] + c.extraBytes));
-        const OpenerStreamSource source ([&] { return std::make_unique<CutShortStream> (flac.bytes, cut); });
-
         juce::String whyNot;
-        const auto reader = AudioFileOpener().open (juce::File ("/fixtures/shrinking.flac"), whyNot);
+        const auto reader = AudioFileOpener::open (std::make_unique<CutShortStream> (flac.bytes, cut), AudioFileOpener::Format::flac, whyNot);
         const auto row = juce::String (c.announcesTotal ? "announced, " : "unannounced, ") + juce::String (c.extraBytes);
         EXPECT_EQ (cut->emptyReads, 1) << row;
         EXPECT_EQ (whyNot, c.reason) << row;
@@ -346,7 +341,7 @@ TEST (FlacFileDecoder, PlaysFilesWrittenByJuceSampleForSampleAsJuceReadsThem)
         ASSERT_NE (juceReader, nullptr);
 
         juce::String whyNot;
-        const auto ours = AudioFileOpener().open (file, whyNot);
+        const auto ours = DecodeFile::inChild (file, whyNot);
         ASSERT_NE (ours, nullptr) << whyNot;
 
         const auto kept = juce::jmin (c.channels, 2);
@@ -369,7 +364,7 @@ TEST (FlacFileDecoder, DamagedCopiesAreRefusedOrPlayExactlyTheOriginal)
         ASSERT_TRUE (file.loadFileAsData (original));
 
         juce::String whyNot;
-        const auto intact = AudioFileOpener().open (file, whyNot);
+        const auto intact = DecodeFile::inProcess (file, whyNot);
         ASSERT_NE (intact, nullptr) << whyNot;
         const auto intactSamples = readAll (*intact, channels);
         int played = 0;

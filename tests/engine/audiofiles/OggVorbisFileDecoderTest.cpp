@@ -1,15 +1,13 @@
 #include "engine/SupportedSampleRate.h"
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/generators/AudioFileLoader.h"
 #include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/audiofiles/OggVorbisFileDecoder.h"
 #include "support/AudioFileFixtures.h"
 #include "support/CutShortStream.h"
+#include "support/DecodeFile.h"
 #include "support/FilePort.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LogCapture.h"
-#include "support/OpenerStreamSource.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
@@ -111,11 +109,15 @@ namespace
         return joined.getMemoryBlock();
     }
 
-    /** Opens the bytes as a file of this name, the way the loader and the chooser do. */
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::String& name, const juce::MemoryBlock& bytes, juce::String& whyNot)
+    enum class Where { inChild, inProcess };
+
+    /** Opens the bytes as a file of this name, the way the loader and the chooser do, or
+        inside the test process, where the sanitizers watch the decoder. */
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::String& name, const juce::MemoryBlock& bytes, juce::String& whyNot,
+                                                   Where where = Where::inChild)
     {
         const auto file = AudioFileFixtures::writeBytes ("ogg-decoder-" + name + ".ogg", bytes);
-        auto reader = AudioFileOpener().open (file, whyNot);
+        auto reader = where == Where::inChild ? DecodeFile::inChild (file, whyNot) : DecodeFile::inProcess (file, whyNot);
         file.deleteFile();
         return reader;
     }
@@ -377,9 +379,8 @@ TEST (OggVorbisFileDecoder, RefusesAFileThatStopsGivingBytesBeforeItsEnd)
     {
         SCOPED_TRACE (testCase.readable);
         const auto cut = std::make_shared<CutShortStream::Cut> (testCase.readable);
-        const OpenerStreamSource source ([&bytes, &cut] { return std::make_unique<CutShortStream> (bytes, cut); });
         juce::String whyNot;
-        const auto reader = AudioFileOpener().open (juce::File ("/fixtures/part.ogg"), whyNot);
+        const auto reader = AudioFileOpener::open (std::make_unique<CutShortStream> (bytes, cut), AudioFileOpener::Format::oggVorbis, whyNot);
 
         EXPECT_EQ (reader, nullptr);
         EXPECT_TRUE (whyNot.startsWith (testCase.reason)) << whyNot;
@@ -405,7 +406,7 @@ TEST (OggVorbisFileDecoder, StopsDecodingJustPastTheLongestFileTheLoaderTakes)
         SCOPED_TRACE (testCase.length);
         const auto bytes = juceOgg (rate, 2, testCase.length);
         juce::String whyNot;
-        const auto reader = open ("long", bytes, whyNot);
+        const auto reader = open ("long", bytes, whyNot, Where::inProcess);
         ASSERT_NE (reader, nullptr) << whyNot;
         EXPECT_GE (reader->lengthInSamples, testCase.least);
         EXPECT_LE (reader->lengthInSamples, testCase.most);
@@ -498,7 +499,7 @@ TEST (OggVorbisFileDecoder, DamagedCopiesOfJuceFilesGiveSaneReadersOrReasons)
 
         SCOPED_TRACE (i);
         juce::String whyNot;
-        const auto reader = open ("fuzzed", bytes, whyNot);
+        const auto reader = open ("fuzzed", bytes, whyNot, Where::inProcess);
 
         if (reader == nullptr)
         {

@@ -1,5 +1,5 @@
 #include "editor/SignalGeneratorEditor.h"
-#include "engine/audiofiles/AudioFileOpener.h"
+#include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
 #include "support/BlockingStandIn.h"
 #include "support/FilePort.h"
@@ -167,7 +167,7 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
         { "a loader stuck in a read, its file switched, then its late answer comes before the new file is taken: the new one plays", false, [] (BlockingStandIn& standIn)
           {
               const auto decodesEnded = std::make_shared<ThreadEnds>();
-              AudioFileOpener::setStreamSource ([source = standIn.streamSourceBlockingOn (stuckFile().getFileName()), decodesEnded] (const juce::File& file, juce::String& whyNot)
+              SandboxedDecoder::setStreamSource ([source = standIn.streamSourceBlockingOn (stuckFile().getFileName()), decodesEnded] (const juce::File& file, juce::String& whyNot)
               {
                   decodesEnded->enlist();
                   return source (file, whyNot);
@@ -247,11 +247,11 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
         SCOPED_TRACE (row.name);
         const auto standIn = std::make_shared<BlockingStandIn>();
         if (row.readsThroughStandIn)
-            AudioFileOpener::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
+            SandboxedDecoder::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
 
         row.blockAndCall (*standIn);
 
-        AudioFileOpener::setStreamSource (nullptr);
+        SandboxedDecoder::setStreamSource (nullptr);
         standIn->release();
 
         // Whatever answers the released threads post must find nothing gone.
@@ -264,7 +264,7 @@ TEST (StuckFileAccessConcurrency, CallsReturnWhileAFileNeverAnswers)
 TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
 {
     const auto standIn = std::make_shared<BlockingStandIn>();
-    AudioFileOpener::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
+    SandboxedDecoder::setStreamSource (standIn->streamSourceBlockingOn (stuckFile().getFileName()));
 
     OpenPanel scene;
     juce::StringArray refusals;
@@ -276,7 +276,7 @@ TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
     EXPECT_TRUE (refusals.isEmpty());
 
     standIn->release();
-    AudioFileOpener::setStreamSource (nullptr);
+    SandboxedDecoder::setStreamSource (nullptr);
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! scene.port().isCheckingFiles(); }, 60000));
     EXPECT_EQ (refusals, juce::StringArray (SignalGeneratorParamComp::unreadableFileMessage));
 }

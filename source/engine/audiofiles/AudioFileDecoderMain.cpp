@@ -1,0 +1,115 @@
+// The decoder program: decodes one outside audio file, handed over as descriptor 0, and
+// answers on descriptor 1 (see DecoderReply). It runs in a sandbox it enters before it
+// reads a byte of the file, so that whatever the file makes the codec libraries do,
+// only this process suffers it (see SandboxedDecoder, which starts it).
+//
+//     VarnicAudioFileDecoder FORMAT REQUEST FILE-BYTES PARENT-PID CPU-SECONDS MEMORY-BYTES
+
+#include "AudioFileOpener.h"
+#include "DecoderReply.h"
+#include "SandboxedDecoder.h"
+#include "platform/DescriptorOutputStream.h"
+#include "platform/ProcessSandbox.h"
+#include "platform/RegularFileInputStream.h"
+
+#include <unistd.h>
+
+namespace
+{
+    constexpr int inputDescriptor = 0;
+    constexpr int outputDescriptor = 1;
+
+    // Made before the sandbox is entered: nothing can be allocated when it is needed.
+    juce::MemoryBlock outOfMemoryReply;
+    bool replyStarted = false;
+
+    void refuseForWantOfMemory()
+    {
+        if (! replyStarted)
+            DescriptorOutputStream::writeAll (outputDescriptor, outOfMemoryReply.getData(), outOfMemoryReply.getSize());
+
+        ::_exit (replyStarted ? 3 : 0);
+    }
+
+    juce::int64 parseNumber (const char* text)
+    {
+        const juce::String string (text);
+        return string.containsOnly ("0123456789") && string.isNotEmpty() ? string.getLargeIntValue() : -1;
+    }
+
+    /** Requests the tests make of the sandbox itself. */
+    void runProbe (const juce::String& request)
+    {
+        if (request == SandboxedDecoder::probeOpeningAFile)
+        {
+            // The filter ends the process here.
+            juce::FileInputStream opened (juce::File ("/etc/hostname"));
+            DescriptorOutputStream out (outputDescriptor);
+            DecoderReply::writeRefusal (out, opened.openedOk() ? "a file was opened" : "a file could not be opened");
+        }
+
+        if (request == SandboxedDecoder::probeSpinning)
+            for (volatile juce::uint64 turns = 0;; turns = turns + 1) {}
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 7)
+        return 2;
+
+    const auto format = AudioFileOpener::formatNamed (argv[1]);
+    const juce::String request (argv[2]);
+    const auto fileBytes = parseNumber (argv[3]);
+    const auto parent = parseNumber (argv[4]);
+    ProcessSandbox::Limits limits;
+    limits.cpuSeconds = (int) parseNumber (argv[5]);
+    limits.memoryBytes = parseNumber (argv[6]);
+
+    if (fileBytes < 0 || parent <= 0 || limits.cpuSeconds <= 0 || limits.memoryBytes < 0)
+        return 2;
+
+    {
+        juce::MemoryOutputStream reply (outOfMemoryReply, false);
+        DecoderReply::writeRefusal (reply, SandboxedDecoder::outOfMemoryReason (limits.memoryBytes));
+    }
+
+    DescriptorOutputStream out (outputDescriptor);
+    const auto whyNoSandbox = ProcessSandbox::enter (limits, (pid_t) parent);
+
+    // Exit code 0 says that the reply is the answer, whatever it is.
+    if (whyNoSandbox.isNotEmpty())
+        return DecoderReply::writeRefusal (out, "the decoder could not enter its sandbox: " + whyNoSandbox) ? 0 : 1;
+
+    ProcessSandbox::onAllocationFailure (refuseForWantOfMemory);
+    runProbe (request);
+
+    if (! format.has_value() || (request != SandboxedDecoder::requestHeader && request != SandboxedDecoder::requestSamples))
+        return 2;
+
+    juce::String whyNot;
+    const auto reader = AudioFileOpener::open (std::make_unique<RegularFileInputStream> (inputDescriptor, fileBytes), *format, whyNot);
+
+    if (reader == nullptr)
+    {
+        replyStarted = true;
+        return DecoderReply::writeRefusal (out, whyNot) ? 0 : 1;
+    }
+
+    DecoderReply described;
+    described.sampleRate = reader->sampleRate;
+    described.channels = reader->numChannels;
+    described.lengthInSamples = reader->lengthInSamples;
+
+    if (request != SandboxedDecoder::requestSamples || ! described.carriesSamples())
+    {
+        replyStarted = true;
+        return DecoderReply::writeAudio (out, described.sampleRate, described.channels, described.lengthInSamples, nullptr) ? 0 : 1;
+    }
+
+    juce::AudioBuffer<float> samples (described.keptChannels(), (int) described.lengthInSamples);
+    reader->read (samples.getArrayOfWritePointers(), samples.getNumChannels(), 0, samples.getNumSamples());
+
+    replyStarted = true;
+    return DecoderReply::writeAudio (out, described.sampleRate, described.channels, described.lengthInSamples, &samples) ? 0 : 1;
+}

@@ -1,0 +1,215 @@
+#include "SpawnedProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+    // How often a wait looks at its stop condition.
+    constexpr double stopCheckIntervalMs = 10.0;
+
+    int millisecondsUntil (double deadlineMs)
+    {
+        const auto left = deadlineMs - juce::Time::getMillisecondCounterHiRes();
+        return left <= 0.0 ? 0 : (int) std::ceil (juce::jmin (left, stopCheckIntervalMs));
+    }
+}
+
+SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArray& arguments, int inputDescriptor)
+{
+    int output[2];
+
+    if (::pipe2 (output, O_CLOEXEC) != 0)
+    {
+        startError = "no pipe for its output (" + juce::String (std::strerror (errno)) + ")";
+        return;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, inputDescriptor, 0);
+    posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+    // Whatever the host left open without close-on-exec stays out of the child's reach.
+    posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+
+    // A host may block or ignore signals; the child's own limits rely on SIGXCPU,
+    // SIGPIPE and the rest acting as usual.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, all;
+    sigemptyset (&none);
+    sigfillset (&all);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &all);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const auto path = program.getFullPathName();
+    std::vector<std::string> argumentTexts { path.toStdString() };
+
+    for (const auto& argument : arguments)
+        argumentTexts.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& text : argumentTexts)
+        argv.push_back (text.data());
+
+    argv.push_back (nullptr);
+    char* environment[] = { nullptr };
+
+    const auto error = posix_spawn (&pid, path.toRawUTF8(), &actions, &attributes, argv.data(), environment);
+
+    posix_spawnattr_destroy (&attributes);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (output[1]);
+
+    if (error != 0)
+    {
+        pid = -1;
+        ::close (output[0]);
+        startError = juce::String (std::strerror (error));
+        return;
+    }
+
+    outputDescriptor = output[0];
+}
+
+SpawnedProcess::~SpawnedProcess()
+{
+    if (pid > 0 && ! reaped)
+        kill();
+
+    if (outputDescriptor >= 0)
+        ::close (outputDescriptor);
+}
+
+int SpawnedProcess::readOutput (void* destination, int numBytes, double deadlineMs, const ShouldStop& shouldStop, Wait& how)
+{
+    auto* bytes = static_cast<char*> (destination);
+    int total = 0;
+    how = Wait::done;
+
+    while (total < numBytes && outputDescriptor >= 0)
+    {
+        if (shouldStop != nullptr && shouldStop())
+        {
+            how = Wait::stopped;
+            break;
+        }
+
+        const auto wait = millisecondsUntil (deadlineMs);
+
+        if (wait == 0)
+        {
+            how = Wait::timedOut;
+            break;
+        }
+
+        pollfd ready { outputDescriptor, POLLIN, 0 };
+        const auto polled = ::poll (&ready, 1, wait);
+
+        if (polled < 0 && errno != EINTR)
+            break;
+
+        if (polled <= 0)
+            continue;
+
+        const auto got = ::read (outputDescriptor, bytes + total, (size_t) (numBytes - total));
+
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+
+        if (got <= 0)
+            break;   // the child closed its output
+
+        total += (int) got;
+    }
+
+    return total;
+}
+
+SpawnedProcess::Wait SpawnedProcess::waitForExit (double deadlineMs, const ShouldStop& shouldStop)
+{
+    while (! reapIfEnded())
+    {
+        if (shouldStop != nullptr && shouldStop())
+            return Wait::stopped;
+
+        const auto wait = millisecondsUntil (deadlineMs);
+
+        if (wait == 0)
+            return Wait::timedOut;
+
+        juce::Thread::sleep (wait);
+    }
+
+    return Wait::done;
+}
+
+void SpawnedProcess::kill()
+{
+    if (pid <= 0 || reaped)
+        return;
+
+    ::kill (pid, SIGKILL);
+
+    // A child in an uninterruptible read (a share that stopped answering) goes when the
+    // read returns; this thread waits for that, never the host's.
+    int status = 0;
+
+    while (::waitpid (pid, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+        {
+            reaped = true;   // reaped by someone else: a host that reaps every child
+            return;
+        }
+    }
+
+    takeStatus (status);
+}
+
+bool SpawnedProcess::reapIfEnded()
+{
+    if (pid <= 0 || reaped)
+        return true;
+
+    int status = 0;
+    const auto result = ::waitpid (pid, &status, WNOHANG);
+
+    if (result == pid)
+        takeStatus (status);
+    else if (result < 0 && errno == ECHILD)
+        reaped = true;   // a host that reaps every child (or ignores SIGCHLD) took it: how it ended is unknown
+
+    return reaped;
+}
+
+void SpawnedProcess::takeStatus (int status)
+{
+    reaped = true;
+
+    if (WIFEXITED (status))
+        exitCode = WEXITSTATUS (status);
+    else if (WIFSIGNALED (status))
+        terminatingSignal = WTERMSIG (status);
+}
+
+pid_t SpawnedProcess::currentProcessId() noexcept
+{
+    return ::getpid();
+}
+
+juce::String SpawnedProcess::signalName (int signal)
+{
+    if (const auto* name = sigabbrev_np (signal))
+        return "SIG" + juce::String (name);
+
+    return "signal " + juce::String (signal);
+}
