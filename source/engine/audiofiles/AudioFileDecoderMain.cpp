@@ -49,7 +49,12 @@ namespace
         }
 
         if (request == SandboxedDecoder::probeSpinning)
-            for (volatile juce::uint64 turns = 0;; turns = turns + 1) {}
+        {
+            volatile juce::uint64 turns = 0;
+
+            for (;;)
+                turns = turns + 1;
+        }
     }
 }
 

@@ -24,13 +24,14 @@
 class SandboxedDecoder
 {
 public:
-    /** Limits of every decode. A 10 s file at 768 kHz in 8 channels, the largest the
-        generator plays, decodes in about a second and 150 MB in any format. */
+    /** Limits of every decode. The largest file the generator plays, 10 s at 768 kHz in
+        8 channels, decodes in at most 1.3 s of CPU and fits in 160 MB in any format (FLAC
+        and Ogg Vorbis the most), so each limit leaves it several times that. */
     struct Settings
     {
-        juce::File program;                                  // none: the one beside the plug-in's module
+        juce::File program;                                         // none: the one beside the plug-in's module
         int cpuSeconds = 10;
-        juce::int64 memoryBytes = (juce::int64) 1024 * 1024 * 1024;
+        juce::int64 memoryBytes = (juce::int64) 512 * 1024 * 1024;   // address space
         double wallClockSeconds = 30.0;
     };
 

@@ -1,0 +1,210 @@
+#include "engine/audiofiles/SandboxedDecoder.h"
+#include "support/AudioFileFixtures.h"
+#include "support/ChildProcesses.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+    /** The decodes' settings, changed while it exists. */
+    struct ScopedSettings
+    {
+        explicit ScopedSettings (const std::function<void (SandboxedDecoder::Settings&)>& change)
+        {
+            auto settings = saved;
+            change (settings);
+            SandboxedDecoder::setSettings (settings);
+        }
+
+        ~ScopedSettings()   { SandboxedDecoder::setSettings (saved); }
+
+        const SandboxedDecoder::Settings saved = SandboxedDecoder::getSettings();
+    };
+
+    juce::File shortWav()
+    {
+        return AudioFileFixtures::write ("sandboxed.wav", 8000.0, 1, 800, 16, [] (int n, int) { return 0.5f * (float) std::sin (0.1 * n); });
+    }
+
+    DecoderReply decode (const juce::File& file, SandboxedDecoder::Request request = SandboxedDecoder::Request::samples)
+    {
+        bool stopped = false;
+        auto reply = SandboxedDecoder::decode (file, request, nullptr, stopped);
+        EXPECT_FALSE (stopped);
+        return reply;
+    }
+
+    juce::MemoryBlock replyBytes (const std::function<void (juce::OutputStream&)>& write)
+    {
+        juce::MemoryOutputStream out;
+        write (out);
+        return out.getMemoryBlock();
+    }
+}
+
+// While a child runs, the system shows its walls: a system-call filter, no new
+// privileges, its CPU, memory and core limits, and no descriptor but its file, its reply
+// and standard error, although the test process holds one open that a child would
+// inherit. A child that tries to open a file is killed by the filter.
+TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
+{
+    const auto file = shortWav();
+    const auto inheritable = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY);   // no O_CLOEXEC
+    ASSERT_GE (inheritable, 0);
+    const ScopedSettings settings ([] (SandboxedDecoder::Settings& s) { s.cpuSeconds = 7; s.memoryBytes = 300 * 1024 * 1024; });
+
+    RegularFileInputStream stream (file);
+    juce::StringArray seen;
+    bool stopped = false;
+
+    SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeSpinning, [&seen]
+    {
+        const auto children = ChildProcesses::list();
+
+        // Listed from its start, the filter only once the program has put it up.
+        if (children.size() != 1 || ChildProcesses::statusLine (children.front(), "Seccomp:") != "Seccomp:\t2")
+            return false;
+
+        const auto pid = children.front();
+        seen.add (ChildProcesses::statusLine (pid, "NoNewPrivs:"));
+
+        for (const auto* limit : { "Max cpu time", "Max address space", "Max core file size" })
+        {
+            // The name takes the first 26 columns; soft limit, hard limit and unit follow.
+            juce::StringArray words;
+            words.addTokens (ChildProcesses::limitLine (pid, limit).substring (26), " ", {});
+            words.removeEmptyStrings();
+            seen.add (juce::String (limit) + ": " + words.joinIntoString (" "));
+        }
+
+        juce::StringArray descriptors;
+
+        for (const auto& entry : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+            descriptors.add (entry.getFileName());
+
+        descriptors.sortNatural();
+        seen.add ("descriptors: " + descriptors.joinIntoString (" "));
+        return true;
+    }, stopped);
+
+    ::close (inheritable);
+    EXPECT_TRUE (stopped);
+    EXPECT_EQ (seen.joinIntoString ("\n"), juce::StringArray ({ "NoNewPrivs:\t1",
+                                                                "Max cpu time: 7 8 seconds",
+                                                                "Max address space: 314572800 314572800 bytes",
+                                                                "Max core file size: 0 0 bytes",
+                                                                "descriptors: 0 1 2" }).joinIntoString ("\n"));
+
+    stopped = false;
+    const auto reply = SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeOpeningAFile, nullptr, stopped);
+    EXPECT_EQ (reply.refusal, "the decoder failed on it (SIGSYS)");
+    EXPECT_TRUE (ChildProcesses::list().empty());
+}
+
+// Stand-ins for the decoder program that answer anything: each reply that breaks the
+// protocol, and each child that does not end well after a good reply, is a refusal with
+// its reason; a good reply gives its samples. No child is left.
+TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
+{
+    const ScratchFolder folder ("lying-decoders");
+    const auto file = shortWav();
+
+    juce::AudioBuffer<float> samples (1, 8);
+
+    for (int n = 0; n < 8; ++n)
+        samples.setSample (0, n, 0.125f * (float) n);
+
+    const auto audio = [] (double rate, juce::uint32 channels, juce::int64 length, const juce::AudioBuffer<float>* withSamples)
+    {
+        return replyBytes ([=] (juce::OutputStream& out) { DecoderReply::writeAudio (out, rate, channels, length, withSamples); });
+    };
+
+    const auto good = audio (8000.0, 1, 8, &samples);
+    auto cut = good;
+    cut.setSize (good.getSize() - 3);
+    auto trailing = good;
+    trailing.append ("x", 1);
+    auto longReason = replyBytes ([] (juce::OutputStream& out) { DecoderReply::writeRefusal (out, "x"); });
+    longReason.removeSection (5, 5);
+    juce::MemoryOutputStream withLongReason;
+    withLongReason << longReason;
+    const juce::uint32 tooLong = DecoderReply::maxReasonBytes + 1;
+    withLongReason.write (&tooLong, sizeof (tooLong));
+    withLongReason.writeRepeatedByte ('x', tooLong);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* then;     // the stand-in's last command
+        SandboxedDecoder::Request request;
+        juce::String reason;  // empty: plays the samples
+    };
+
+    const auto samplesAsked = SandboxedDecoder::Request::samples;
+    const Case cases[] = {
+        { "a good reply", good, "exit 0", samplesAsked, {} },
+        { "a length beyond any file's", audio (8000.0, 1, (juce::int64) 1 << 50, nullptr), "exit 0", samplesAsked,
+          "the decoder's reply is malformed (a length of 1125899906842624 samples)" },
+        { "a length of 0", audio (8000.0, 1, 0, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (a length of 0 samples)" },
+        { "256 channels", audio (8000.0, 256, 8, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (256 channels)" },
+        { "a rate beyond the engine's", audio (1.0e9, 1, 8, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (a rate of 1e+09 Hz)" },
+        { "a playable file without its samples", audio (8000.0, 1, 8, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (no samples)" },
+        { "samples not asked for", good, "exit 0", SandboxedDecoder::Request::header, "the decoder's reply is malformed (samples not asked for)" },
+        { "a reply cut short", cut, "exit 0", samplesAsked, "the decoder's reply is malformed (samples cut short)" },
+        { "bytes after the reply", trailing, "exit 0", samplesAsked, "the decoder's reply is malformed (bytes after its end)" },
+        { "a reason longer than allowed", withLongReason.getMemoryBlock(), "exit 0", samplesAsked,
+          "the decoder's reply is malformed (a reason longer than 1024 bytes)" },
+        { "no reply", {}, "exit 0", samplesAsked, "the decoder's reply is malformed (no reply)" },
+        { "a good reply, then exit code 3", good, "exit 3", samplesAsked, "the decoder failed on it (exit code 3)" },
+        { "a good reply, then a crash", good, "kill -SEGV $$", samplesAsked, "the decoder failed on it (SIGSEGV)" },
+    };
+
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reply = folder.getChildFile ("reply-" + juce::String (index));
+        reply.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        const auto standIn = ChildProcesses::script (folder.get(), "decoder-" + juce::String (index++),
+                                                     "/bin/cat '" + reply.getFullPathName() + "'\n" + c.then);
+        const ScopedSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; });
+
+        const auto decoded = decode (file, c.request);
+        EXPECT_EQ (decoded.refusal, c.reason);
+        EXPECT_TRUE (ChildProcesses::list().empty());
+
+        if (c.reason.isEmpty())
+        {
+            ASSERT_EQ (decoded.samples.getNumSamples(), 8);
+            EXPECT_EQ (decoded.samples.getSample (0, 7), 0.875f);
+        }
+    }
+}
+
+// A decoder program that is not there, or cannot be run, refuses every file with the
+// reason; nothing else happens.
+TEST (SandboxedDecoder, AMissingProgramRefusesWithItsReason)
+{
+    const ScratchFolder folder ("missing-decoder");
+    const auto notExecutable = folder.getChildFile ("not-executable");
+    notExecutable.replaceWithText ("#!/bin/sh\n");
+    const auto file = shortWav();
+
+    const struct { juce::File program; const char* error; } cases[] = {
+        { folder.getChildFile ("absent"), "No such file or directory" },
+        { notExecutable, "Permission denied" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const ScopedSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = c.program; });
+        EXPECT_EQ (decode (file).refusal, "the decoder program is missing or cannot be run (" + c.program.getFullPathName() + ": " + c.error + ")");
+    }
+}
