@@ -1,6 +1,8 @@
 #include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ChildProcesses.h"
+#include "support/HostileVorbisFiles.h"
+#include "support/ScopedDecoderSettings.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +13,6 @@
 
 namespace
 {
-    /** The decodes' settings, changed while it exists. */
-    struct ScopedSettings
-    {
-        explicit ScopedSettings (const std::function<void (SandboxedDecoder::Settings&)>& change)
-        {
-            auto settings = saved;
-            change (settings);
-            SandboxedDecoder::setSettings (settings);
-        }
-
-        ~ScopedSettings()   { SandboxedDecoder::setSettings (saved); }
-
-        const SandboxedDecoder::Settings saved = SandboxedDecoder::getSettings();
-    };
-
     juce::File shortWav()
     {
         return AudioFileFixtures::write ("sandboxed.wav", 8000.0, 1, 800, 16, [] (int n, int) { return 0.5f * (float) std::sin (0.1 * n); });
@@ -56,7 +43,7 @@ TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
     const auto file = shortWav();
     const auto inheritable = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY);   // no O_CLOEXEC
     ASSERT_GE (inheritable, 0);
-    const ScopedSettings settings ([] (SandboxedDecoder::Settings& s) { s.cpuSeconds = 7; s.memoryBytes = 300 * 1024 * 1024; });
+    const ScopedDecoderSettings settings ([] (SandboxedDecoder::Settings& s) { s.cpuSeconds = 7; s.memoryBytes = 300 * 1024 * 1024; });
 
     RegularFileInputStream stream (file);
     juce::StringArray seen;
@@ -174,7 +161,7 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
         reply.replaceWithData (c.bytes.getData(), c.bytes.getSize());
         const auto standIn = ChildProcesses::script (folder.get(), "decoder-" + juce::String (index++),
                                                      "/bin/cat '" + reply.getFullPathName() + "'\n" + c.then);
-        const ScopedSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; });
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; });
 
         const auto decoded = decode (file, c.request);
         EXPECT_EQ (decoded.refusal, c.reason);
@@ -204,7 +191,57 @@ TEST (SandboxedDecoder, AMissingProgramRefusesWithItsReason)
 
     for (const auto& c : cases)
     {
-        const ScopedSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = c.program; });
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = c.program; });
         EXPECT_EQ (decode (file).refusal, "the decoder program is missing or cannot be run (" + c.program.getFullPathName() + ": " + c.error + ")");
+    }
+}
+
+// Files that make libvorbis overflow its stack, spin or eat memory, and a decoder that
+// never answers, each under a limit set as the plug-in sets it (short here, so that the
+// test is quick): each is refused with the limit it met, this process goes on, and no
+// child is left.
+TEST (SandboxedDecoder, HostileFilesAreRefusedWithTheLimitTheyMeet)
+{
+    const ScratchFolder folder ("hostile-files");
+    const auto sleeper = ChildProcesses::script (folder.get(), "sleeper", "exec /bin/sleep 600");
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        std::function<void (SandboxedDecoder::Settings&)> limit;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "a codebook of 8 million entries (96 MB on the stack)", HostileVorbisFiles::codebookOfEntries (8000000),
+          [] (SandboxedDecoder::Settings&) {}, "the decoder failed on it (SIGSEGV)" },
+        { "255 channels of silence at 768 kHz (18 s of CPU)", HostileVorbisFiles::manyChannelsOfSilence(),
+          [] (SandboxedDecoder::Settings& s) { s.cpuSeconds = 1; }, "the decoder went over its CPU time limit (1 s)" },
+        { "a million empty comments (48 MB)", HostileVorbisFiles::commentHeaderBomb (1000000),
+          [] (SandboxedDecoder::Settings& s) { s.memoryBytes = 40 * 1024 * 1024; }, "the decoder went over its memory limit (40 MB)" },
+        { "a decoder that never answers", HostileVorbisFiles::codebookOfEntries (1000),
+          [&] (SandboxedDecoder::Settings& s) { s.program = sleeper; s.wallClockSeconds = 0.5; }, "the decoder took longer than 0.5 s" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile ("hostile.ogg");
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        const ScopedDecoderSettings settings (c.limit);
+
+        EXPECT_EQ (decode (file).refusal, c.reason);
+        EXPECT_TRUE (ChildProcesses::list().empty());
+    }
+
+    // The same stream with a small codebook, and a few comments, plays.
+    for (const auto& harmless : { HostileVorbisFiles::codebookOfEntries (1000), HostileVorbisFiles::commentHeaderBomb (100) })
+    {
+        const auto file = folder.getChildFile ("harmless.ogg");
+        file.replaceWithData (harmless.getData(), harmless.getSize());
+        const auto reply = decode (file);
+        EXPECT_EQ (reply.refusal, "");
+        EXPECT_EQ (reply.samples.getNumSamples(), 256);
     }
 }

@@ -2,10 +2,13 @@
 #include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
 #include "support/BlockingStandIn.h"
+#include "support/ChildProcesses.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
+#include "support/ScopedDecoderSettings.h"
+#include "support/ScratchFolder.h"
 #include "support/ThreadEnds.h"
 
 #include <gtest/gtest.h>
@@ -279,4 +282,91 @@ TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
     SandboxedDecoder::setStreamSource (nullptr);
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! scene.port().isCheckingFiles(); }, 60000));
     EXPECT_EQ (refusals, juce::StringArray (SignalGeneratorParamComp::unreadableFileMessage));
+}
+
+// A decode's child that never answers is ended, and its thread comes back, as soon as
+// its answer is no longer wanted: a newer file for the same generator, the generator
+// gone, a newer choice in the panel, the panel closed. The stand-in program sleeps until
+// it is killed; what comes after it is decoded by the real one.
+TEST (StuckFileAccessConcurrency, AChildWhoseAnswerIsNoLongerWantedIsEnded)
+{
+    const ScratchFolder folder ("unwanted-decodes");
+    const auto sleeper = ChildProcesses::script (folder.get(), "sleeper", "exec /bin/sleep 600");
+    const auto first = AudioFileFixtures::write ("first.wav", fs, 1, 4800, 16, [] (int, int) { return 0.25f; });
+    const auto second = audibleFile();
+
+    // The decode that will never answer: started while the stand-in is the program.
+    const auto startUnanswered = [&sleeper] (const std::function<void()>& start)
+    {
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = sleeper; });
+        start();
+        return ChildProcesses::waitForOne();
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } rows[] = {
+        { "a newer file for the generator", [&]
+          {
+              FilePort port (fs);
+              const auto child = startUnanswered ([&] { port.choose (first.getFullPathName(), 1.0, 1.0); });
+              port.choose (second.getFullPathName(), 1.0, 1.0);
+              ChildProcesses::waitUntilGone (child);
+              EXPECT_TRUE (port.waitForSound());
+          } },
+
+        { "the generator gone", [&]
+          {
+              auto port = std::make_unique<FilePort> (fs);
+              const auto child = startUnanswered ([&] { port->choose (first.getFullPathName(), 1.0, 1.0); });
+              port.reset();
+              ChildProcesses::waitUntilGone (child);
+          } },
+
+        { "a newer choice in the panel", [&]
+          {
+              OpenPanel scene;
+              juce::StringArray refusals;
+              scene.port().showRefusal = [&] (const juce::String& message) { refusals.add (message); };
+              const auto child = startUnanswered ([&] { scene.port().audioFileChosen (first); });
+              scene.port().audioFileChosen (second);
+              ChildProcesses::waitUntilGone (child);
+
+              while (scene.port().isCheckingFiles())
+                  MessageLoop::runFor (5);
+
+              EXPECT_EQ (scene.port().getLoadButton().getButtonText(), second.getFileName());
+              EXPECT_TRUE (refusals.isEmpty());
+          } },
+
+        { "the panel closed", [&]
+          {
+              OpenPanel scene;
+              const auto child = startUnanswered ([&] { scene.port().audioFileChosen (first); });
+              scene.panel.reset();
+              ChildProcesses::waitUntilGone (child);
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto decodes = std::make_shared<ThreadEnds>();
+        const auto decodesStarted = std::make_shared<std::atomic<int>> (0);
+        SandboxedDecoder::setStreamSource ([decodes, decodesStarted] (const juce::File& file, juce::String& whyNot)
+        {
+            decodes->enlist();
+            ++*decodesStarted;
+            return SandboxedDecoder::openRegularFile (file, whyNot);
+        });
+
+        row.run();
+
+        SandboxedDecoder::setStreamSource (nullptr);
+        decodes->waitFor (*decodesStarted);
+        EXPECT_TRUE (ChildProcesses::list().empty());
+        MessageLoop::runFor (20);
+    }
 }
