@@ -1,12 +1,16 @@
 #include "HostedPlugin.h"
 
+#include "support/ChildProcesses.h"
+#include "support/HostileVorbisFiles.h"
 #include "support/MessageLoop.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 // A project as a user could meet it, opened in the host: what it holds or names that
 // could take the host down is refused or contained, and the project still plays and
@@ -222,6 +226,7 @@ TEST_F (HostedHostileInput, AProjectNamingAHostileFilePlaysAndCloses)
         { "a WAV of 2881 channels of 16 bits", wavOfChannels (2881, 16, 2881 * 2), ".wav", false },
         { "a FLAC of 8 channels whose frames carry 1, one of them damaged", flacWithFewerChannelsInItsFrames(), ".flac", false },
         { "an Ogg Vorbis file of a stereo link, then a mono one", oggOfStereoThenMono(), ".ogg", false },
+        { "an Ogg Vorbis file of 200 bytes whose codebook takes 96 MB of stack", HostileVorbisFiles::codebookOfEntries (8000000), ".ogg", false },
     };
 
     HostedPlugin host;
@@ -302,4 +307,52 @@ TEST_F (HostedHostileInput, AStateNamingAFileWithAControlCharacterReadsBack)
 
     HostedPlugin::setPluginState (*restored, state);
     EXPECT_EQ (HostedPlugin::getPluginState (*restored), state);
+}
+
+// A file that keeps a decoder busy for many seconds (255 channels at 768 kHz): once the
+// pair that asked for it is gone, so is the decoder's child, and the host is idle.
+TEST_F (HostedHostileInput, AReleasedPairLeavesNoDecoderBehind)
+{
+    const auto file = folder.getChildFile ("busy.ogg");
+    const auto bytes = HostileVorbisFiles::manyChannelsOfSilence();
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    HostedPlugin host;
+    ASSERT_TRUE (host.isLoaded());
+    auto pre = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    auto post = host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize);
+    ASSERT_TRUE (pre != nullptr && post != nullptr);
+    HostedPlugin::setPluginDocument (*post, postPlaying (*post, 9, file));
+    HostedPlugin::setPluginDocument (*pre, "<Varnic><ParameterForSerialization isPre=\"1\" group=\"9\"/></Varnic>");
+
+    // Blocks until the pre has asked for the file and its decoder runs.
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    while (ChildProcesses::list().empty())
+    {
+        buffer.clear();
+        pre->processBlock (buffer, midi);
+        post->processBlock (buffer, midi);
+        MessageLoop::runFor (5);
+    }
+
+    const auto child = ChildProcesses::list().front();
+    post.reset();
+    pre.reset();
+    ChildProcesses::waitUntilGone (child);
+
+    // Idle: the process's CPU time over two seconds is a small part of them (a decode in
+    // this process would take all of one core).
+    const auto cpuSeconds = []
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1.0e6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1.0e6;
+    };
+
+    const auto before = cpuSeconds();
+    MessageLoop::runFor (2000);
+    EXPECT_LT (cpuSeconds() - before, 0.5);
+    EXPECT_TRUE (ChildProcesses::list().empty());
 }

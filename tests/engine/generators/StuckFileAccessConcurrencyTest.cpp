@@ -295,10 +295,11 @@ TEST (StuckFileAccessConcurrency, AChildWhoseAnswerIsNoLongerWantedIsEnded)
     const auto first = AudioFileFixtures::write ("first.wav", fs, 1, 4800, 16, [] (int, int) { return 0.25f; });
     const auto second = audibleFile();
 
-    // The decode that will never answer: started while the stand-in is the program.
+    // The decode that will never answer: started while the stand-in is the program, with
+    // no time limit, so that only the end of its request can end it.
     const auto startUnanswered = [&sleeper] (const std::function<void()>& start)
     {
-        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = sleeper; });
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = sleeper; s.wallClockSeconds = 3600.0; });
         start();
         return ChildProcesses::waitForOne();
     };
