@@ -96,9 +96,7 @@ juce::String ProcessSandbox::enter (const Limits& limits, pid_t parent)
     if (::getppid() != parent)
         return "the parent is gone";
 
-    if (::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return errorText ("no privilege lock", errno);
-
+    // Loading the filter also sets no-new-privileges (libseccomp's default).
     return installFilter();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -175,6 +176,52 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
     }
 }
 
+// A child ends with the process that started it, whenever that goes, and one whose
+// parent is already gone when it starts does not begin.
+TEST (SandboxedDecoder, AChildEndsWithTheProcessThatStartedIt)
+{
+    const ScratchFolder folder ("decoder-parent");
+    const auto program = SandboxedDecoder::getSettings().program.getFullPathName();
+    const auto pidFile = folder.getChildFile ("pid");
+
+    // A parent that starts a spinning decoder (with limits far beyond the test), waits
+    // until it is in its sandbox, and leaves.
+    const auto leaving = ChildProcesses::script (folder.get(), "leaving-parent",
+                                                 "'" + program + "' wav " + SandboxedDecoder::probeSpinning + " 0 $$ 600 0 &\n"
+                                                 "echo $! > '" + pidFile.getFullPathName() + "'\n"
+                                                 "until /bin/grep -q 'Seccomp:.2' /proc/$!/status; do /bin/sleep 0.01; done");
+    {
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = leaving; s.wallClockSeconds = 3600.0; });
+        decode (shortWav());
+    }
+
+    // The orphan held the reply's pipe open: the decode came back once it had ended.
+    const auto orphan = pidFile.loadFileAsString().trim().getIntValue();
+    ASSERT_GT (orphan, 0);
+    const auto state = ChildProcesses::statusLine (orphan, "State:");
+    EXPECT_TRUE (state.isEmpty() || state.contains ("zombie")) << state;
+    ::kill (orphan, SIGKILL);
+
+    const auto orphaned = ChildProcesses::script (folder.get(), "orphaned", "exec '" + program + "' wav " + SandboxedDecoder::requestHeader + " 0 1 10 0");
+    const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = orphaned; });
+    EXPECT_EQ (decode (shortWav(), SandboxedDecoder::Request::header).refusal, "the decoder could not enter its sandbox: the parent is gone");
+}
+
+// The child inherits nothing of the host's environment (variables that could change what
+// the program or its libraries do, or tell it the user's secrets).
+TEST (SandboxedDecoder, AChildStartsWithAnEmptyEnvironment)
+{
+    const ScratchFolder folder ("decoder-environment");
+    const auto seen = folder.getChildFile ("environment");
+    const auto standIn = ChildProcesses::script (folder.get(), "decoder", "/usr/bin/env > '" + seen.getFullPathName() + "'");
+    const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; });
+    ASSERT_NE (getenv ("HOME"), nullptr);
+
+    decode (shortWav());
+    EXPECT_TRUE (seen.existsAsFile());
+    EXPECT_FALSE (seen.loadFileAsString().contains ("HOME=")) << seen.loadFileAsString();
+}
+
 // A decoder program that is not there, or cannot be run, refuses every file with the
 // reason; nothing else happens.
 TEST (SandboxedDecoder, AMissingProgramRefusesWithItsReason)
@@ -199,10 +246,12 @@ TEST (SandboxedDecoder, AMissingProgramRefusesWithItsReason)
 // Files that make libvorbis overflow its stack, spin or eat memory, and a decoder that
 // never answers, each under a limit set as the plug-in sets it (short here, so that the
 // test is quick): each is refused with the limit it met, this process goes on, and no
-// child is left.
+// child is left. The CPU limit holds although this process ignores its signal, as a
+// host may: a child starts with every signal at its default.
 TEST (SandboxedDecoder, HostileFilesAreRefusedWithTheLimitTheyMeet)
 {
     const ScratchFolder folder ("hostile-files");
+    const auto hostsHandler = std::signal (SIGXCPU, SIG_IGN);
     const auto sleeper = ChildProcesses::script (folder.get(), "sleeper", "exec /bin/sleep 600");
 
     struct Case
@@ -244,4 +293,6 @@ TEST (SandboxedDecoder, HostileFilesAreRefusedWithTheLimitTheyMeet)
         EXPECT_EQ (reply.refusal, "");
         EXPECT_EQ (reply.samples.getNumSamples(), 256);
     }
+
+    std::signal (SIGXCPU, hostsHandler);
 }
