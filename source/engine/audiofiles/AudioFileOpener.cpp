@@ -77,7 +77,19 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (const juce::File
         if (auto* reader = format->createReaderFor (view.get(), false))
         {
             view.release();   // the reader owns it now
-            return std::unique_ptr<juce::AudioFormatReader> (reader);
+            std::unique_ptr<juce::AudioFormatReader> opened (reader);
+
+            // Nothing to play; callers scale the length as a double and convert it back to
+            // an int, so it is refused here, for every caller alike. JUCE's AIFF reader
+            // takes a frame count with its top bit set as negative.
+            if (opened->lengthInSamples <= 0)
+            {
+                whyNot = opened->lengthInSamples == 0 ? juce::String ("no audio in it")
+                                                      : "a length of " + juce::String (opened->lengthInSamples) + " samples, which the decoder misreads";
+                return nullptr;
+            }
+
+            return opened;
         }
 
         view->setPosition (0);

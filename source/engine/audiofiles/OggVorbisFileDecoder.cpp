@@ -169,6 +169,12 @@ std::unique_ptr<juce::AudioFormatReader> OggVorbisFileDecoder::decode (juce::Inp
         decoded += (int) got;
     }
 
+    if (decoded == 0)
+    {
+        whyNot = "no audio in it";
+        return nullptr;
+    }
+
     samples.setSize (kept, decoded, true, false, true);
     return std::make_unique<DecodedAudioReader> ("Ogg-Vorbis file", std::move (samples), (double) first.rate, decoded, 32);
 }

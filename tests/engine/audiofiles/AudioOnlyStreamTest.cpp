@@ -636,6 +636,9 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         { "AIFF rate not a number", true, aiffComm (1, frames, 16, notANumber), 2, "a sample rate that is not a number" },
         { "AIFF rate 1 Hz", true, aiffComm (1, frames, 16, extended (1.0)), 2, "a sample rate of 1 Hz, which the decoder misreads" },
         { "AIFF rate 22254.545 Hz", true, aiffComm (1, frames, 16, extended (22254.545454)), 2, {} },
+        { "AIFF of 0 frames", true, aiffComm (1, 0, 16, rate8k), 2, "no audio in it" },
+        { "AIFF of 2^31 frames, the count's top bit set", true, aiffComm (1, (int) 0x80000000u, 16, rate8k), 2,
+          "a length of -2147483648 samples, which the decoder misreads" },
     };
 
     const auto decodes = std::make_shared<ThreadEnds>();
