@@ -78,6 +78,9 @@ namespace
     /** Sample n of the fixtures' files, as 16-bit values. */
     short sampleAt (int n)   { return (short) (n * 1000 - 3000); }
 
+    /** The sub-format of integer PCM in an extensible WAV format chunk. */
+    constexpr juce::uint8 pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+
     /** A WAV format chunk of these values, the byte rate to match; an extensible one
         (tag 0xfffe) when given its sub-format. */
     juce::MemoryBlock wavFormat (int tag, int channels, juce::uint32 rate, int blockAlign, int bits,
@@ -520,7 +523,8 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
 
 // What the view shows a reader of the samples' place: the SSND offset is skipped, the
 // pad byte after an odd-sized format chunk kept, and a data chunk claiming more than the
-// file holds (an unfinished recording) cut to what it holds.
+// file holds (an unfinished recording) cut to what it holds. An extensible format plays
+// the same whatever its channel mask, which the view clears.
 TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
 {
     const juce::MemoryBlock oddByte (1, true);
@@ -529,12 +533,16 @@ TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
     auto unfinished = wav ({}, {});
     const auto claimed = juce::ByteOrder::swapIfBigEndian (fourGiB);
     unfinished.copyFrom (&claimed, 12 + 8 + 16 + 4, 4);   // the data chunk's size
+    const auto extensible = [] (juce::uint32 mask) { return wavFormat (0xfffe, 1, 8000, 2, 16, pcm, mask); };
 
     const struct { const char* name; juce::MemoryBlock bytes; const char* extension; } files[] = {
         { "an SSND offset of 4, 4 bytes before the samples", aiff ({}, {}, aiffComm (1, numFrames, 16, extended (8000.0)), monoSamples (true), 4), ".aiff" },
         { "a fmt chunk of 17 bytes", wav ({}, {}, false, oddFormat), ".wav" },
         { "an AIFC COMM chunk of 23 bytes", aiff ({}, {}, [] { auto comm = aiffComm (1, numFrames, 16, extended (8000.0), "NONE"); comm.setSize (23); return comm; }()), ".aiff" },
         { "a data chunk claiming 4 GiB, holding 8 frames", unfinished, ".wav" },
+        { "an extensible format, channel mask 0", wav ({}, {}, false, extensible (0)), ".wav" },
+        { "an extensible format, channel mask 0x80000000", wav ({}, {}, false, extensible (0x80000000u)), ".wav" },
+        { "an extensible format, channel mask 0xffffffff", wav ({}, {}, false, extensible (0xffffffffu)), ".wav" },
     };
 
     for (const auto& f : files)
@@ -550,7 +558,6 @@ TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
 // loader's log line) or plays, and no decode is left running.
 TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
 {
-    const juce::uint8 pcm[16]       = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     const juce::uint8 ieeeFloat[16] = { 3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     const juce::uint8 ambisonic[16] = { 1, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
     const juce::uint8 ambisonicFloat[16] = { 3, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
@@ -582,8 +589,8 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         { "extensible float", false, w (0, 1, 8000, 32, ieeeFloat), 4, {} },
         { "extensible ambisonic PCM", false, w (0, 4, 8000, 16, ambisonic), 8, {} },
         { "extensible stereo, front left and right", false, w (0, 2, 8000, 16, pcm, 3), 4, {} },
-        { "extensible, the mask's top bit set", false, w (0, 1, 8000, 16, pcm, 0x80000000u), 2,
-          "a channel mask of 0x80000000, which the decoder misreads" },
+        { "extensible, the mask's top bit alone set", false, w (0, 1, 8000, 16, pcm, 0x80000000u), 2, {} },
+        { "extensible, every bit of the mask set", false, w (0, 2, 8000, 16, pcm, 0xffffffffu), 4, {} },
         { "0 channels", false, w (1, 0, 8000, 16), 2, "0 channels: the decoder reads from 1 to 128" },
         { "128 channels of 32 bits", false, w (1, 128, 8000, 32), 512, {} },
         { "extensible 128 channels", false, w (0, 128, 8000, 32, ieeeFloat), 512, {} },
