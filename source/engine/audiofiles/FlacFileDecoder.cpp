@@ -90,6 +90,16 @@ namespace
         static FLAC__StreamDecoderReadStatus read (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* self)
         {
             auto& pass = *static_cast<FlacPass*> (self);
+
+            // libFLAC hunts past a bad frame for the next good one, decoding every frame that
+            // fails its checksum on the way (tiny frames of huge blocks: minutes of work), and
+            // its errors cannot stop it: the next read does.
+            if (pass.refusal.isNotEmpty())
+            {
+                *bytes = 0;
+                return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+            }
+
             const auto got = pass.file.read (buffer, (int) juce::jmin (*bytes, (size_t) INT_MAX));
 
             // A file that shrank while read gives 0 without saying it is exhausted: the end all the same.

@@ -2,6 +2,7 @@
 #include "engine/audiofiles/AudioFileOpener.h"
 #include "engine/audiofiles/AudioOnlyStream.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CountingStream.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
@@ -219,7 +220,7 @@ namespace
     }
 
     /** Counts what the decoders read of every file opened while it exists. */
-    class ReadCount
+    class ReadCount : public CountingStream::Count
     {
     public:
         ReadCount()
@@ -227,36 +228,11 @@ namespace
             AudioFileOpener::setStreamSource ([this] (const juce::File& file, juce::String& whyNot) -> std::unique_ptr<juce::InputStream>
             {
                 auto stream = AudioFileOpener::openRegularFile (file, whyNot);
-                return stream == nullptr ? nullptr : std::make_unique<Counted> (std::move (stream), *this);
+                return stream == nullptr ? nullptr : std::make_unique<CountingStream> (std::move (stream), *this);
             });
         }
 
         ~ReadCount()   { AudioFileOpener::setStreamSource (nullptr); }
-
-        std::atomic<juce::int64> bytes { 0 };
-        std::atomic<int> calls { 0 };
-
-    private:
-        struct Counted : juce::InputStream
-        {
-            Counted (std::unique_ptr<juce::InputStream> s, ReadCount& c) : source (std::move (s)), count (c) {}
-
-            int read (void* destination, int n) override
-            {
-                const auto got = source->read (destination, n);
-                count.bytes += juce::jmax (0, got);
-                ++count.calls;
-                return got;
-            }
-
-            juce::int64 getTotalLength() override             { return source->getTotalLength(); }
-            bool isExhausted() override                       { return source->isExhausted(); }
-            juce::int64 getPosition() override                { return source->getPosition(); }
-            bool setPosition (juce::int64 position) override  { return source->setPosition (position); }
-
-            std::unique_ptr<juce::InputStream> source;
-            ReadCount& count;
-        };
     };
 
     struct Opened

@@ -1,8 +1,8 @@
 #include "engine/audiofiles/AudioFileLimits.h"
-#include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/generators/AudioFileLoader.h"
 #include "engine/audiofiles/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CountingStream.h"
 #include "support/CutShortStream.h"
 #include "support/OpenerStreamSource.h"
 
@@ -102,6 +102,38 @@ namespace
         }
     };
 
+    /** The checksum that ends a frame's header (CRC-8, polynomial 0x07). */
+    juce::uint8 crc8 (const juce::uint8* bytes, size_t numBytes)
+    {
+        juce::uint8 crc = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+        {
+            crc ^= bytes[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (juce::uint8) ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+        }
+
+        return crc;
+    }
+
+    /** The checksum that ends a frame (CRC-16, polynomial 0x8005). */
+    juce::uint16 crc16 (const juce::uint8* bytes, size_t numBytes)
+    {
+        juce::uint16 crc = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+        {
+            crc ^= (juce::uint16) (bytes[i] << 8);
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (juce::uint16) ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+        }
+
+        return crc;
+    }
+
     /** Changes a byte of the header of a frame with a one-byte frame number and coded
         block size and rate (6 bytes with its CRC-8), and the checksums after it. */
     void patchFrameHeader (EncodedFlac& flac, size_t frame, size_t index, juce::uint8 value)
@@ -110,35 +142,48 @@ namespace
         ASSERT_LT (flac.at (start + 4), 0x80);
         ASSERT_TRUE ((flac.at (start + 2) >> 4) != 6 && (flac.at (start + 2) >> 4) != 7 && (flac.at (start + 2) & 15) < 12);
         flac.at (start + index) = value;
-
-        juce::uint8 crc8 = 0;
-
-        for (auto i = start; i < start + 5; ++i)
-        {
-            crc8 ^= flac.at (i);
-
-            for (int bit = 0; bit < 8; ++bit)
-                crc8 = (juce::uint8) ((crc8 & 0x80) != 0 ? (crc8 << 1) ^ 0x07 : crc8 << 1);
-        }
-
-        flac.at (start + 5) = crc8;
-        juce::uint16 crc16 = 0;
-
-        for (auto i = start; i < end - 2; ++i)
-        {
-            crc16 ^= (juce::uint16) (flac.at (i) << 8);
-
-            for (int bit = 0; bit < 8; ++bit)
-                crc16 = (juce::uint16) ((crc16 & 0x8000) != 0 ? (crc16 << 1) ^ 0x8005 : crc16 << 1);
-        }
-
-        flac.at (end - 2) = (juce::uint8) (crc16 >> 8);
-        flac.at (end - 1) = (juce::uint8) crc16;
+        flac.at (start + 5) = crc8 (&flac.at (start), 5);
+        const auto crc = crc16 (&flac.at (start), end - 2 - start);
+        flac.at (end - 2) = (juce::uint8) (crc >> 8);
+        flac.at (end - 1) = (juce::uint8) crc;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot)
+    /** An encoded stream's STREAMINFO (8 channels of 8 bits, total 0), then this many bytes
+        of frames that fail their checksum: 26 bytes each, of 8 constant channels of 65,535
+        samples, which libFLAC decodes in full before it checks them. */
+    EncodedFlac framesFailingTheirChecksum (size_t numBytes)
     {
-        const OpenerStreamSource source ([&bytes] { return std::make_unique<juce::MemoryInputStream> (bytes, false); });
+        auto flac = encode ({});
+        flac.bytes.setSize (flac.frameStarts[0]);
+        StreamInfo::patch (flac, [] (auto&, auto& channels, auto& bits, auto& total) { channels = 8; bits = 8; total = 0; });
+
+        for (size_t i = 8; i < StreamInfo::offset; ++i)
+            flac.at (i) = i < 12 ? 0xff : 0;   // blocks of up to 65,535 samples, frame sizes not known
+
+        // Sync, block size from the end of the header, rate from STREAMINFO; 8 independent
+        // channels, depth from STREAMINFO; frame 0; 65,535 samples.
+        juce::uint8 frame[26] = { 0xff, 0xf8, 0x70, 0x70, 0x00, 0xff, 0xfe };
+        frame[7] = crc8 (frame, 7);
+
+        for (size_t c = 0; c < 8; ++c)
+            frame[8 + 2 * c + 1] = 0x55;   // a constant subframe's header (0), then its value
+
+        // frame[24..25], the frame's checksum, left 0: not what its bytes give.
+        while (flac.bytes.getSize() < flac.frameStarts[0] + numBytes)
+            flac.bytes.append (frame, sizeof (frame));
+
+        return flac;
+    }
+
+    /** Opens the bytes as a FLAC file, counting what is read of them into count when given. */
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot, CountingStream::Count* count = nullptr)
+    {
+        const OpenerStreamSource source ([&bytes, count]() -> std::unique_ptr<juce::InputStream>
+        {
+            std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
+            return count == nullptr ? std::move (stream) : std::make_unique<CountingStream> (std::move (stream), *count);
+        });
+
         return AudioFileOpener().open (juce::File ("/fixtures/test.flac"), whyNot);
     }
 
@@ -240,14 +285,28 @@ TEST (FlacFileDecoder, RefusesDamagedOrInconsistentStreamsWithTheirReason)
         { "STREAMINFO of 3 bits",
           [] { auto f = encode ({}); StreamInfo::patch (f, [] (auto&, auto&, auto& bits, auto&) { bits = 3; }); return f; },
           "unsupported bit depth 3" },
+        { "300 KB of frames failing their checksum, each 524,280 samples to decode",
+          [] { return framesFailingTheirChecksum (300000); },
+          "damaged: a frame's checksum does not match" },
+        { "300 KB of noise after STREAMINFO",
+          [] { auto f = encode ({}); f.bytes.setSize (f.frameStarts[0]);
+               juce::MemoryBlock noise (300000);
+               juce::Random (20261213).fillBitsRandomly (noise.getData(), noise.getSize());
+               f.bytes.append (noise.getData(), noise.getSize()); return f; },
+          "damaged or cut short: bytes that are not a whole frame or metadata block" },
     };
 
     for (const auto& c : cases)
     {
         const auto flac = c.make();
         juce::String whyNot;
-        EXPECT_EQ (open (flac.bytes, whyNot), nullptr) << c.name;
+        CountingStream::Count count;
+        EXPECT_EQ (open (flac.bytes, whyNot, &count), nullptr) << c.name;
         EXPECT_EQ (whyNot, c.reason) << c.name;
+
+        // The first refusal ends the reading: beyond it libFLAC decodes at most what it has
+        // read ahead, which it does 8 KB at a time.
+        EXPECT_LE (count.bytes, 16 * 1024) << c.name;
     }
 }
 
