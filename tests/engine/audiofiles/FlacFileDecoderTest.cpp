@@ -341,6 +341,70 @@ TEST (FlacFileDecoder, DecodesEachFrameWithItsOwnBits)
     }
 }
 
+TEST (FlacFileDecoder, EndsWhereItsFramesHoldTheAnnouncedLength)
+{
+    // What taggers and tools append to a finished file. Read as frames, each is lost sync:
+    // with the length announced it is never read; without, it refuses the file.
+    juce::MemoryOutputStream id3v1;
+    id3v1.write ("TAGa title", 10);
+    id3v1.writeRepeatedByte (0, 128 - 10);   // the rest of the title, artist, album, year, comment, genre
+
+    juce::MemoryOutputStream apeV2;
+    const auto apeHeader = [&apeV2] (bool isFooter)
+    {
+        apeV2.write ("APETAGEX", 8);
+        apeV2.writeInt (2000);                            // version
+        apeV2.writeInt (19 + 32);                         // the item and the footer
+        apeV2.writeInt (1);                               // items
+        apeV2.writeInt ((int) (isFooter ? 0x80000000u : 0xa0000000u));   // has a header; is it
+        apeV2.writeInt64 (0);
+    };
+    apeHeader (false);
+    apeV2.writeInt (5);                                   // the value's bytes
+    apeV2.writeInt (0);                                   // flags
+    apeV2.write ("Title\0Hello", 11);
+    apeHeader (true);
+
+    const struct { const char* name; juce::MemoryBlock tail; } tails[] = {
+        { "an ID3v1 tag", id3v1.getMemoryBlock() },
+        { "an APEv2 tag", apeV2.getMemoryBlock() },
+        { "4 KB of zeros", juce::MemoryBlock (4096, true) },
+    };
+
+    for (const auto& tail : tails)
+    {
+        for (const auto announcesTotal : { true, false })
+        {
+            SCOPED_TRACE (juce::String (tail.name) + (announcesTotal ? ", length announced" : ", length not announced"));
+
+            // As a compressing encoder writes by default: blocks of 4096, the last one short.
+            Encoding e;
+            e.channels = 2;
+            e.blockSize = 4096;
+            e.numSamples = 10000;
+            e.announcesTotal = announcesTotal;
+            const auto flac = encode (e);
+            auto tagged = flac.bytes;
+            tagged.append (tail.tail.getData(), tail.tail.getSize());
+
+            juce::String whyNot;
+            const auto reader = open (tagged, whyNot);
+
+            if (! announcesTotal)
+            {
+                EXPECT_EQ (reader, nullptr);
+                EXPECT_EQ (whyNot, "damaged or cut short: bytes that are not a whole frame or metadata block");
+                continue;
+            }
+
+            ASSERT_NE (reader, nullptr) << whyNot;
+            const auto untagged = open (flac.bytes, whyNot);
+            ASSERT_NE (untagged, nullptr) << whyNot;
+            EXPECT_TRUE (sameSamples (readAll (*reader, 2), readAll (*untagged, 2)));
+        }
+    }
+}
+
 TEST (FlacFileDecoder, StopsPastTenSecondsSoCallersRefuseItAsTooLong)
 {
     // 60 s at 8 kHz: decoding ends within a frame of the loader's limit, whatever the total says.
