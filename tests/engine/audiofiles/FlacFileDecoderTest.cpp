@@ -36,6 +36,7 @@ namespace
     struct Encoding
     {
         unsigned int channels = 1, rate = 44100, blockSize = 256;
+        unsigned int bits = 16;       // 16 to 32
         int numSamples = 2048;
         bool announcesTotal = true;   // without a seek callback STREAMINFO keeps what is given here
     };
@@ -46,13 +47,20 @@ namespace
         return ((n * 37 + c * 1000) % 60000) - 30000;
     }
 
-    /** 16-bit samples of rampSample. */
+    /** Sample n of channel c of the encoded test streams at this depth: rampSample scaled
+        up, so that every depth plays the same signal. */
+    int rampSample (int n, int c, unsigned int bits)
+    {
+        return rampSample (n, c) * (1 << (bits - 16));
+    }
+
     EncodedFlac encode (const Encoding& e)
     {
         EncodedFlac out;
         auto* encoder = FLAC__stream_encoder_new();
         FLAC__stream_encoder_set_channels (encoder, e.channels);
-        FLAC__stream_encoder_set_bits_per_sample (encoder, 16);
+        FLAC__stream_encoder_set_bits_per_sample (encoder, e.bits);
+        FLAC__stream_encoder_set_streamable_subset (encoder, e.bits <= 24);   // the subset stops at 24 bits
         FLAC__stream_encoder_set_sample_rate (encoder, e.rate);
         FLAC__stream_encoder_set_blocksize (encoder, e.blockSize);
         FLAC__stream_encoder_set_total_samples_estimate (encoder, e.announcesTotal ? (FLAC__uint64) e.numSamples : 0);
@@ -73,7 +81,7 @@ namespace
 
         for (int n = 0; n < e.numSamples; ++n)
             for (int c = 0; c < (int) e.channels; ++c)
-                interleaved.push_back (rampSample (n, c));
+                interleaved.push_back (rampSample (n, c, e.bits));
 
         EXPECT_TRUE (FLAC__stream_encoder_process_interleaved (encoder, interleaved.data(), (uint32_t) e.numSamples));
         EXPECT_TRUE (FLAC__stream_encoder_finish (encoder));
@@ -194,10 +202,10 @@ namespace
         return samples;
     }
 
-    /** Sample n of channel c of an encoded stream as it should play: 16-bit samples over 2^15. */
-    float expectedSample (int n, int c)
+    /** Sample n of channel c of an encoded stream as it should play: the sample over 2^(bits - 1). */
+    float expectedSample (int n, int c, unsigned int bits)
     {
-        return (float) rampSample (n, c) / 32768.0f;
+        return (float) ((double) rampSample (n, c, bits) / std::ldexp (1.0, (int) bits - 1));
     }
 
     /** Samples equal, bit for bit, or the first that differs. */
@@ -312,16 +320,19 @@ TEST (FlacFileDecoder, RefusesDamagedOrInconsistentStreamsWithTheirReason)
 
 TEST (FlacFileDecoder, DecodesEachFrameWithItsOwnBits)
 {
-    // Neither STREAMINFO's bits nor its total change what 16-bit frames hold.
-    const struct { const char* name; juce::uint64 streamInfoBits; bool announcesTotal; } cases[] = {
-        { "16-bit", 16, true }, { "STREAMINFO of 4 bits", 4, true }, { "STREAMINFO of 32 bits", 32, true },
-        { "total samples 0", 16, false },
+    // Neither STREAMINFO's bits nor its total change what the frames hold; every depth
+    // plays as its samples over 2^(bits - 1), 32 bits as well.
+    const struct { const char* name; unsigned int frameBits; juce::uint64 streamInfoBits; bool announcesTotal; } cases[] = {
+        { "16-bit", 16, 16, true }, { "STREAMINFO of 4 bits", 16, 4, true }, { "STREAMINFO of 32 bits", 16, 32, true },
+        { "total samples 0", 16, 16, false }, { "24-bit", 24, 24, true }, { "32-bit", 32, 32, true },
+        { "32-bit frames, STREAMINFO of 16 bits", 32, 16, true },
     };
 
     for (const auto& c : cases)
     {
         Encoding e;
         e.channels = 3;
+        e.bits = c.frameBits;
         e.announcesTotal = c.announcesTotal;
         auto flac = encode (e);
         StreamInfo::patch (flac, [&] (auto&, auto&, auto& bits, auto&) { bits = c.streamInfoBits; });
@@ -337,7 +348,7 @@ TEST (FlacFileDecoder, DecodesEachFrameWithItsOwnBits)
 
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < e.numSamples; ++n)
-                ASSERT_EQ (samples.getSample (ch, n), expectedSample (n, ch)) << c.name << ", channel " << ch << " sample " << n;
+                ASSERT_EQ (samples.getSample (ch, n), expectedSample (n, ch, c.frameBits)) << c.name << ", channel " << ch << " sample " << n;
     }
 }
 
