@@ -11,8 +11,13 @@ set(VARNIC_SANITIZERS "" CACHE STRING
     "Sanitizers for every target: empty, 'address,undefined' or 'thread'")
 
 if(VARNIC_SANITIZERS)
-    add_compile_options(-fsanitize=${VARNIC_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=${VARNIC_SANITIZERS})
+    set(varnic_sanitize "${VARNIC_SANITIZERS}")
+    # GCC's 'undefined' leaves out a floating-point value converted to an integer too narrow for it.
+    if(varnic_sanitize MATCHES "undefined")
+        string(APPEND varnic_sanitize ",float-cast-overflow")
+    endif()
+    add_compile_options(-fsanitize=${varnic_sanitize} -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=${varnic_sanitize})
 endif()
 
 find_program(VARNIC_CCACHE ccache)

@@ -320,6 +320,9 @@ TEST_F (GeneratorEditorFixture, RefusedFilesLeaveThePreviousFileWithAMessage)
         { "10.01 s",         writeSeconds ("too long.wav", 441441),                            SignalGeneratorParamComp::fileTooLongMessage },
         { "not audio",       AudioFileFixtures::writeBytes ("junk.wav", junk),                 SignalGeneratorParamComp::unreadableFileMessage },
         { "missing",         AudioFileFixtures::getFolder().getChildFile ("nowhere.wav"),      SignalGeneratorParamComp::unreadableFileMessage },
+        // The loader refuses a file without samples as well.
+        { "no samples, WAV", writeSeconds ("empty.wav", 0),                                    SignalGeneratorParamComp::unreadableFileMessage },
+        { "no samples, Ogg Vorbis", writeSeconds ("empty.ogg", 0),                             SignalGeneratorParamComp::unreadableFileMessage },
         // The generator's loader would refuse it and the port would stay silent.
         { "rate above 768 kHz", AudioFileFixtures::write ("too fast.wav", 1000000.0, 1, 1000, 16, [] (int, int) { return 0.25f; }),
                                                                                                SignalGeneratorParamComp::unreadableFileMessage },

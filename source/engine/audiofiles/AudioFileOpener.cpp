@@ -80,7 +80,19 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (std::unique_ptr<
     if (auto* reader = reading->createReaderFor (view.get(), false))
     {
         view.release();   // the reader owns it now
-        return std::unique_ptr<juce::AudioFormatReader> (reader);
+        std::unique_ptr<juce::AudioFormatReader> opened (reader);
+
+        // Nothing to play; callers scale the length as a double and convert it back to
+        // an int, so it is refused here, for every caller alike. JUCE's AIFF reader
+        // takes a frame count with its top bit set as negative.
+        if (opened->lengthInSamples <= 0)
+        {
+            whyNot = opened->lengthInSamples == 0 ? juce::String ("no audio in it")
+                                                  : "a length of " + juce::String (opened->lengthInSamples) + " samples, which the decoder misreads";
+            return nullptr;
+        }
+
+        return opened;
     }
 
     whyNot = "not an audio file of a readable format, or damaged";

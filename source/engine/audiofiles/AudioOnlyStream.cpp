@@ -228,6 +228,12 @@ std::unique_ptr<juce::InputStream> AudioOnlyStream::forDecoder (std::unique_ptr<
     if (whyNot.isNotEmpty())
         return nullptr;
 
+    // An extensible format's channel mask names speakers, which the generator never asks
+    // for; JUCE's reader negates a mask with its top bit set as a signed int, which
+    // overflows. A mask of 0 names none. (whyNotWav took only a chunk long enough for it.)
+    if (! layout.bigEndian && juce::ByteOrder::littleEndianShort (layout.format.getData()) == 0xfffe)
+        std::memset (static_cast<char*> (layout.format.getData()) + 20, 0, 4);
+
     auto header = headerOf (layout.bigEndian ? container + 8 : "WAVE", layout);
     return std::unique_ptr<juce::InputStream> (new AudioOnlyStream (std::move (file), std::move (header), layout.samplesStart, layout.samplesLength));
 }

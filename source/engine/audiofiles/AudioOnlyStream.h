@@ -16,7 +16,8 @@
     a block at a time, and the format chunk is copied here; afterwards only the sample
     bytes are read from the file. A file changed between the two cannot show a reader a
     chunk that was not walked, and a read costs the same however many chunks the file
-    has. An RF64 file is shown as a RIFF one, which the caller's size bound always allows.
+    has. An RF64 file is shown as a RIFF one, which the caller's size bound always allows,
+    and an extensible WAV format with a channel mask of 0, naming no speakers.
     Whichever thread opens the file; it blocks where the file does.
 */
 class AudioOnlyStream : public juce::InputStream

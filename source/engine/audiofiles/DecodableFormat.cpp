@@ -25,9 +25,9 @@ namespace
     // other code they refuse, or, for WAV's Ogg Vorbis tags, hand to another reader.
     // They take the rest of the format as it is written, so every encoding also needs:
     // 1 to maxChannels channels; in WAV a block align of channels * bits / 8 (the reader
-    // assumes it) and, when extensible, a chunk of 40 bytes or more and a channel mask
-    // without its top bit; a rate the engine plays, which in AIFF must be from 2 Hz (the
-    // reader takes exponents 1 to 29 and drops a fraction).
+    // assumes it) and, when extensible, a chunk of 40 bytes or more (its channel mask the
+    // view clears, see AudioOnlyStream); a rate the engine plays, which in AIFF must be
+    // from 2 Hz (the reader takes exponents 1 to 29 and drops a fraction).
     // The WAV byte rate is not checked: the reader ignores it at these depths, and real
     // files with a wrong one play.
     constexpr Encoding decodable[] = {
@@ -124,11 +124,6 @@ juce::String DecodableFormat::whyNotWav (const juce::MemoryBlock& format)
     {
         if (format.getSize() < 40)
             return "an extensible format chunk of " + juce::String (format.getSize()) + " bytes, too short for its sub-format";
-
-        // The reader takes the mask as a signed int and negates it when negative, which
-        // the top bit (all speakers) overflows.
-        if (const auto mask = juce::ByteOrder::littleEndianInt (bytes + 20); (mask & 0x80000000u) != 0)
-            return "a channel mask of 0x" + hex (mask, 8) + ", which the decoder misreads";
 
         const auto subFormat = subFormatAt (bytes + 24);
 

@@ -44,7 +44,7 @@ namespace
 
             // Each step reads a metadata block or a frame, or ends the stream; the states
             // before END_OF_STREAM are those that read on.
-            while (refusal.isEmpty() && ! heldEnough && FLAC__stream_decoder_get_state (decoder) < FLAC__STREAM_DECODER_END_OF_STREAM)
+            while (refusal.isEmpty() && ! heldEnough && ! heldAll && FLAC__stream_decoder_get_state (decoder) < FLAC__STREAM_DECODER_END_OF_STREAM)
             {
                 stepStart = decoded;
                 framesThisStep = 0;
@@ -56,7 +56,7 @@ namespace
             // libFLAC also stops "out of memory" on some malformed metadata.
             const auto state = FLAC__stream_decoder_get_state (decoder);
 
-            if (refusal.isEmpty() && ! heldEnough && state != FLAC__STREAM_DECODER_END_OF_STREAM)
+            if (refusal.isEmpty() && ! heldEnough && ! heldAll && state != FLAC__STREAM_DECODER_END_OF_STREAM)
                 refusal = "damaged, or no memory to decode it (" + juce::String (FLAC__StreamDecoderStateString[state]) + ")";
 
             if (refusal.isEmpty() && ! hasStreamInfo)
@@ -90,6 +90,16 @@ namespace
         static FLAC__StreamDecoderReadStatus read (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* self)
         {
             auto& pass = *static_cast<FlacPass*> (self);
+
+            // libFLAC hunts past a bad frame for the next good one, decoding every frame that
+            // fails its checksum on the way (tiny frames of huge blocks: minutes of work), and
+            // its errors cannot stop it: the next read does.
+            if (pass.refusal.isNotEmpty())
+            {
+                *bytes = 0;
+                return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+            }
+
             const auto got = pass.file.read (buffer, (int) juce::jmin (*bytes, (size_t) INT_MAX));
 
             // A file that shrank while read gives 0 without saying it is exhausted: the end all the same.
@@ -204,6 +214,7 @@ namespace
 
             decoded += header.blocksize;
             heldEnough = (double) decoded > AudioFileLimits::maxLengthSeconds * streamInfo.sample_rate;
+            heldAll = streamInfo.total_samples != 0 && decoded >= streamInfo.total_samples;
             return true;
         }
 
@@ -220,6 +231,7 @@ namespace
         FLAC__uint64 stepStart = 0;             // decoded when the current step began
         int framesThisStep = 0;                 // one frame is read per step
         bool heldEnough = false;                // more than the loader plays: stop
+        bool heldAll = false;                   // all STREAMINFO announces: stop, before any tag appended
     };
 }
 

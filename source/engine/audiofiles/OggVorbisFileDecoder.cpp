@@ -7,6 +7,8 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <cstring>
+
 namespace
 {
     juce::String describe (int error)
@@ -34,12 +36,74 @@ namespace
         return juce::String ((double) samples / (double) rate, 2) + " s";
     }
 
+    /** Follows the pages of the bytes read, as libogg frames them, for a loss that
+        libvorbisfile reading straight through passes over: a link of a chained file that
+        ends without its last page (lost, or failing its checksum). Reading on, it takes
+        the next link's first page for the end of the one before and splices the two. */
+    class LinkEnds
+    {
+    public:
+        LinkEnds()    { ogg_sync_init (&sync); }
+        ~LinkEnds()   { ogg_sync_clear (&sync); }
+
+        void take (const void* bytes, long numBytes)
+        {
+            auto* buffer = ogg_sync_buffer (&sync, numBytes);
+
+            if (buffer == nullptr)
+            {
+                damage = "no memory to follow its pages";
+                return;
+            }
+
+            std::memcpy (buffer, bytes, (size_t) numBytes);
+            ogg_sync_wrote (&sync, numBytes);
+            ogg_page page;
+
+            // -1 reports bytes skipped over, then the search goes on.
+            for (int found; damage.isEmpty() && (found = ogg_sync_pageout (&sync, &page)) != 0;)
+                if (found == 1)
+                    follow (page);
+        }
+
+        juce::String damage;   // empty while none is seen
+
+    private:
+        void follow (ogg_page& page)
+        {
+            // A link opens with the first page of each of its streams; one after other pages
+            // opens the next link, by which time every stream of this one has ended.
+            if (ogg_page_bos (&page) != 0)
+            {
+                if (pastFirstPages && unended != 0)
+                    damage = "damaged: the last pages of a chained stream missing or corrupt";
+
+                pastFirstPages = false;
+                ++unended;
+            }
+            else
+            {
+                pastFirstPages = true;
+            }
+
+            if (ogg_page_eos (&page) != 0)
+                --unended;
+        }
+
+        ogg_sync_state sync;
+        int unended = 0;              // streams of this link begun and not yet ended
+        bool pastFirstPages = false;  // a page of this link other than a stream's first seen
+
+        JUCE_DECLARE_NON_COPYABLE (LinkEnds)
+    };
+
     /** The file as libvorbisfile reads it. Once decoding, libvorbisfile takes a failed
         read for the end of the file, so the failure is noted here. */
     struct Source
     {
         juce::InputStream& file;
         bool failed = false;
+        LinkEnds links;
     };
 
     size_t readFile (void* destination, size_t size, size_t count, void* source)
@@ -48,7 +112,10 @@ namespace
         const auto got = from.file.read (destination, (int) juce::jmin (size * count, (size_t) std::numeric_limits<int>::max()));
 
         if (got > 0)
+        {
+            from.links.take (destination, got);
             return (size_t) got / size;
+        }
 
         from.failed = ! from.file.isExhausted();
         return 0;
@@ -109,6 +176,13 @@ std::unique_ptr<juce::AudioFormatReader> OggVorbisFileDecoder::decode (juce::Inp
         int nextStream = 0;
         const auto got = ov_read_float (&vorbis.state, &pcm, chunk, &nextStream);
 
+        // Read ahead of the decoding: refused before the samples after the loss play.
+        if (source.links.damage.isNotEmpty())
+        {
+            whyNot = source.links.damage + " at " + seconds (decoded, first.rate);
+            return nullptr;
+        }
+
         // The number of the stream begun last, whatever the call returned.
         if (vorbis.state.current_link >= maxStreams)
         {
@@ -167,6 +241,12 @@ std::unique_ptr<juce::AudioFormatReader> OggVorbisFileDecoder::decode (juce::Inp
             samples.copyFrom (c, decoded, pcm[c], (int) got);
 
         decoded += (int) got;
+    }
+
+    if (decoded == 0)
+    {
+        whyNot = "no audio in it";
+        return nullptr;
     }
 
     samples.setSize (kept, decoded, true, false, true);

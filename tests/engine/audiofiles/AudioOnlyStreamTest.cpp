@@ -2,6 +2,7 @@
 #include "engine/audiofiles/AudioOnlyStream.h"
 #include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CountingStream.h"
 #include "support/DecodeFile.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
@@ -78,6 +79,9 @@ namespace
 
     /** Sample n of the fixtures' files, as 16-bit values. */
     short sampleAt (int n)   { return (short) (n * 1000 - 3000); }
+
+    /** The sub-format of integer PCM in an extensible WAV format chunk. */
+    constexpr juce::uint8 pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
 
     /** A WAV format chunk of these values, the byte rate to match; an extensible one
         (tag 0xfffe) when given its sub-format. */
@@ -217,41 +221,16 @@ namespace
     }
 
     /** Counts what the decoder reads of a file. */
-    struct ReadCount
+    struct ReadCount : CountingStream::Count
     {
-        std::atomic<juce::int64> bytes { 0 };
-        std::atomic<int> calls { 0 };
-
         /** Counts the reads of this stream. */
         DecodeFile::Wrap counter()
         {
             return [this] (std::unique_ptr<juce::InputStream> stream) -> std::unique_ptr<juce::InputStream>
             {
-                return std::make_unique<Counted> (std::move (stream), *this);
+                return std::make_unique<CountingStream> (std::move (stream), *this);
             };
         }
-
-    private:
-        struct Counted : juce::InputStream
-        {
-            Counted (std::unique_ptr<juce::InputStream> s, ReadCount& c) : source (std::move (s)), count (c) {}
-
-            int read (void* destination, int n) override
-            {
-                const auto got = source->read (destination, n);
-                count.bytes += juce::jmax (0, got);
-                ++count.calls;
-                return got;
-            }
-
-            juce::int64 getTotalLength() override             { return source->getTotalLength(); }
-            bool isExhausted() override                       { return source->isExhausted(); }
-            juce::int64 getPosition() override                { return source->getPosition(); }
-            bool setPosition (juce::int64 position) override  { return source->setPosition (position); }
-
-            std::unique_ptr<juce::InputStream> source;
-            ReadCount& count;
-        };
     };
 
     struct Opened
@@ -530,7 +509,8 @@ TEST_F (AudioOnlyStreamTest, ContainersWithoutFormatOrSamplesAreRefused)
 
 // What the view shows a reader of the samples' place: the SSND offset is skipped, the
 // pad byte after an odd-sized format chunk kept, and a data chunk claiming more than the
-// file holds (an unfinished recording) cut to what it holds.
+// file holds (an unfinished recording) cut to what it holds. An extensible format plays
+// the same whatever its channel mask, which the view clears.
 TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
 {
     const juce::MemoryBlock oddByte (1, true);
@@ -539,12 +519,16 @@ TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
     auto unfinished = wav ({}, {});
     const auto claimed = juce::ByteOrder::swapIfBigEndian (fourGiB);
     unfinished.copyFrom (&claimed, 12 + 8 + 16 + 4, 4);   // the data chunk's size
+    const auto extensible = [] (juce::uint32 mask) { return wavFormat (0xfffe, 1, 8000, 2, 16, pcm, mask); };
 
     const struct { const char* name; juce::MemoryBlock bytes; const char* extension; } files[] = {
         { "an SSND offset of 4, 4 bytes before the samples", aiff ({}, {}, aiffComm (1, numFrames, 16, extended (8000.0)), monoSamples (true), 4), ".aiff" },
         { "a fmt chunk of 17 bytes", wav ({}, {}, false, oddFormat), ".wav" },
         { "an AIFC COMM chunk of 23 bytes", aiff ({}, {}, [] { auto comm = aiffComm (1, numFrames, 16, extended (8000.0), "NONE"); comm.setSize (23); return comm; }()), ".aiff" },
         { "a data chunk claiming 4 GiB, holding 8 frames", unfinished, ".wav" },
+        { "an extensible format, channel mask 0", wav ({}, {}, false, extensible (0)), ".wav" },
+        { "an extensible format, channel mask 0x80000000", wav ({}, {}, false, extensible (0x80000000u)), ".wav" },
+        { "an extensible format, channel mask 0xffffffff", wav ({}, {}, false, extensible (0xffffffffu)), ".wav" },
     };
 
     for (const auto& f : files)
@@ -561,7 +545,6 @@ TEST_F (AudioOnlyStreamTest, TheViewShowsTheSamplesWhereTheyLie)
 // and no decode is left running.
 TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
 {
-    const juce::uint8 pcm[16]       = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     const juce::uint8 ieeeFloat[16] = { 3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     const juce::uint8 ambisonic[16] = { 1, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
     const juce::uint8 ambisonicFloat[16] = { 3, 0, 0, 0, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0, 0, 0 };
@@ -593,8 +576,8 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         { "extensible float", false, w (0, 1, 8000, 32, ieeeFloat), 4, {} },
         { "extensible ambisonic PCM", false, w (0, 4, 8000, 16, ambisonic), 8, {} },
         { "extensible stereo, front left and right", false, w (0, 2, 8000, 16, pcm, 3), 4, {} },
-        { "extensible, the mask's top bit set", false, w (0, 1, 8000, 16, pcm, 0x80000000u), 2,
-          "a channel mask of 0x80000000, which the decoder misreads" },
+        { "extensible, the mask's top bit alone set", false, w (0, 1, 8000, 16, pcm, 0x80000000u), 2, {} },
+        { "extensible, every bit of the mask set", false, w (0, 2, 8000, 16, pcm, 0xffffffffu), 4, {} },
         { "0 channels", false, w (1, 0, 8000, 16), 2, "0 channels: the decoder reads from 1 to 128" },
         { "128 channels of 32 bits", false, w (1, 128, 8000, 32), 512, {} },
         { "extensible 128 channels", false, w (0, 128, 8000, 32, ieeeFloat), 512, {} },
@@ -647,6 +630,9 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         { "AIFF rate not a number", true, aiffComm (1, frames, 16, notANumber), 2, "a sample rate that is not a number" },
         { "AIFF rate 1 Hz", true, aiffComm (1, frames, 16, extended (1.0)), 2, "a sample rate of 1 Hz, which the decoder misreads" },
         { "AIFF rate 22254.545 Hz", true, aiffComm (1, frames, 16, extended (22254.545454)), 2, {} },
+        { "AIFF of 0 frames", true, aiffComm (1, 0, 16, rate8k), 2, "no audio in it" },
+        { "AIFF of 2^31 frames, the count's top bit set", true, aiffComm (1, (int) 0x80000000u, 16, rate8k), 2,
+          "a length of -2147483648 samples, which the decoder misreads" },
     };
 
     const auto decodes = std::make_shared<ThreadEnds>();

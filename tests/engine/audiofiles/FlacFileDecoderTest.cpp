@@ -1,6 +1,7 @@
 #include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/audiofiles/AudioFileOpener.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CountingStream.h"
 #include "support/CutShortStream.h"
 #include "support/DecodeFile.h"
 
@@ -34,6 +35,7 @@ namespace
     struct Encoding
     {
         unsigned int channels = 1, rate = 44100, blockSize = 256;
+        unsigned int bits = 16;       // 16 to 32
         int numSamples = 2048;
         bool announcesTotal = true;   // without a seek callback STREAMINFO keeps what is given here
     };
@@ -44,13 +46,20 @@ namespace
         return ((n * 37 + c * 1000) % 60000) - 30000;
     }
 
-    /** 16-bit samples of rampSample. */
+    /** Sample n of channel c of the encoded test streams at this depth: rampSample scaled
+        up, so that every depth plays the same signal. */
+    int rampSample (int n, int c, unsigned int bits)
+    {
+        return rampSample (n, c) * (1 << (bits - 16));
+    }
+
     EncodedFlac encode (const Encoding& e)
     {
         EncodedFlac out;
         auto* encoder = FLAC__stream_encoder_new();
         FLAC__stream_encoder_set_channels (encoder, e.channels);
-        FLAC__stream_encoder_set_bits_per_sample (encoder, 16);
+        FLAC__stream_encoder_set_bits_per_sample (encoder, e.bits);
+        FLAC__stream_encoder_set_streamable_subset (encoder, e.bits <= 24);   // the subset stops at 24 bits
         FLAC__stream_encoder_set_sample_rate (encoder, e.rate);
         FLAC__stream_encoder_set_blocksize (encoder, e.blockSize);
         FLAC__stream_encoder_set_total_samples_estimate (encoder, e.announcesTotal ? (FLAC__uint64) e.numSamples : 0);
@@ -71,7 +80,7 @@ namespace
 
         for (int n = 0; n < e.numSamples; ++n)
             for (int c = 0; c < (int) e.channels; ++c)
-                interleaved.push_back (rampSample (n, c));
+                interleaved.push_back (rampSample (n, c, e.bits));
 
         EXPECT_TRUE (FLAC__stream_encoder_process_interleaved (encoder, interleaved.data(), (uint32_t) e.numSamples));
         EXPECT_TRUE (FLAC__stream_encoder_finish (encoder));
@@ -100,6 +109,38 @@ namespace
         }
     };
 
+    /** The checksum that ends a frame's header (CRC-8, polynomial 0x07). */
+    juce::uint8 crc8 (const juce::uint8* bytes, size_t numBytes)
+    {
+        juce::uint8 crc = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+        {
+            crc ^= bytes[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (juce::uint8) ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+        }
+
+        return crc;
+    }
+
+    /** The checksum that ends a frame (CRC-16, polynomial 0x8005). */
+    juce::uint16 crc16 (const juce::uint8* bytes, size_t numBytes)
+    {
+        juce::uint16 crc = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+        {
+            crc ^= (juce::uint16) (bytes[i] << 8);
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (juce::uint16) ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+        }
+
+        return crc;
+    }
+
     /** Changes a byte of the header of a frame with a one-byte frame number and coded
         block size and rate (6 bytes with its CRC-8), and the checksums after it. */
     void patchFrameHeader (EncodedFlac& flac, size_t frame, size_t index, juce::uint8 value)
@@ -108,35 +149,48 @@ namespace
         ASSERT_LT (flac.at (start + 4), 0x80);
         ASSERT_TRUE ((flac.at (start + 2) >> 4) != 6 && (flac.at (start + 2) >> 4) != 7 && (flac.at (start + 2) & 15) < 12);
         flac.at (start + index) = value;
-
-        juce::uint8 crc8 = 0;
-
-        for (auto i = start; i < start + 5; ++i)
-        {
-            crc8 ^= flac.at (i);
-
-            for (int bit = 0; bit < 8; ++bit)
-                crc8 = (juce::uint8) ((crc8 & 0x80) != 0 ? (crc8 << 1) ^ 0x07 : crc8 << 1);
-        }
-
-        flac.at (start + 5) = crc8;
-        juce::uint16 crc16 = 0;
-
-        for (auto i = start; i < end - 2; ++i)
-        {
-            crc16 ^= (juce::uint16) (flac.at (i) << 8);
-
-            for (int bit = 0; bit < 8; ++bit)
-                crc16 = (juce::uint16) ((crc16 & 0x8000) != 0 ? (crc16 << 1) ^ 0x8005 : crc16 << 1);
-        }
-
-        flac.at (end - 2) = (juce::uint8) (crc16 >> 8);
-        flac.at (end - 1) = (juce::uint8) crc16;
+        flac.at (start + 5) = crc8 (&flac.at (start), 5);
+        const auto crc = crc16 (&flac.at (start), end - 2 - start);
+        flac.at (end - 2) = (juce::uint8) (crc >> 8);
+        flac.at (end - 1) = (juce::uint8) crc;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot)
+    /** An encoded stream's STREAMINFO (8 channels of 8 bits, total 0), then this many bytes
+        of frames that fail their checksum: 26 bytes each, of 8 constant channels of 65,535
+        samples, which libFLAC decodes in full before it checks them. */
+    EncodedFlac framesFailingTheirChecksum (size_t numBytes)
     {
-        return AudioFileOpener::open (std::make_unique<juce::MemoryInputStream> (bytes, false), AudioFileOpener::Format::flac, whyNot);
+        auto flac = encode ({});
+        flac.bytes.setSize (flac.frameStarts[0]);
+        StreamInfo::patch (flac, [] (auto&, auto& channels, auto& bits, auto& total) { channels = 8; bits = 8; total = 0; });
+
+        for (size_t i = 8; i < StreamInfo::offset; ++i)
+            flac.at (i) = i < 12 ? 0xff : 0;   // blocks of up to 65,535 samples, frame sizes not known
+
+        // Sync, block size from the end of the header, rate from STREAMINFO; 8 independent
+        // channels, depth from STREAMINFO; frame 0; 65,535 samples.
+        juce::uint8 frame[26] = { 0xff, 0xf8, 0x70, 0x70, 0x00, 0xff, 0xfe };
+        frame[7] = crc8 (frame, 7);
+
+        for (size_t c = 0; c < 8; ++c)
+            frame[8 + 2 * c + 1] = 0x55;   // a constant subframe's header (0), then its value
+
+        // frame[24..25], the frame's checksum, left 0: not what its bytes give.
+        while (flac.bytes.getSize() < flac.frameStarts[0] + numBytes)
+            flac.bytes.append (frame, sizeof (frame));
+
+        return flac;
+    }
+
+    /** Opens the bytes as a FLAC file, counting what is read of them into count when given. */
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes, juce::String& whyNot, CountingStream::Count* count = nullptr)
+    {
+        std::unique_ptr<juce::InputStream> stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
+
+        if (count != nullptr)
+            stream = std::make_unique<CountingStream> (std::move (stream), *count);
+
+        return AudioFileOpener::open (std::move (stream), AudioFileOpener::Format::flac, whyNot);
     }
 
     juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, int channels)
@@ -146,10 +200,10 @@ namespace
         return samples;
     }
 
-    /** Sample n of channel c of an encoded stream as it should play: 16-bit samples over 2^15. */
-    float expectedSample (int n, int c)
+    /** Sample n of channel c of an encoded stream as it should play: the sample over 2^(bits - 1). */
+    float expectedSample (int n, int c, unsigned int bits)
     {
-        return (float) rampSample (n, c) / 32768.0f;
+        return (float) ((double) rampSample (n, c, bits) / std::ldexp (1.0, (int) bits - 1));
     }
 
     /** Samples equal, bit for bit, or the first that differs. */
@@ -237,29 +291,46 @@ TEST (FlacFileDecoder, RefusesDamagedOrInconsistentStreamsWithTheirReason)
         { "STREAMINFO of 3 bits",
           [] { auto f = encode ({}); StreamInfo::patch (f, [] (auto&, auto&, auto& bits, auto&) { bits = 3; }); return f; },
           "unsupported bit depth 3" },
+        { "300 KB of frames failing their checksum, each 524,280 samples to decode",
+          [] { return framesFailingTheirChecksum (300000); },
+          "damaged: a frame's checksum does not match" },
+        { "300 KB of noise after STREAMINFO",
+          [] { auto f = encode ({}); f.bytes.setSize (f.frameStarts[0]);
+               juce::MemoryBlock noise (300000);
+               juce::Random (20261213).fillBitsRandomly (noise.getData(), noise.getSize());
+               f.bytes.append (noise.getData(), noise.getSize()); return f; },
+          "damaged or cut short: bytes that are not a whole frame or metadata block" },
     };
 
     for (const auto& c : cases)
     {
         const auto flac = c.make();
         juce::String whyNot;
-        EXPECT_EQ (open (flac.bytes, whyNot), nullptr) << c.name;
+        CountingStream::Count count;
+        EXPECT_EQ (open (flac.bytes, whyNot, &count), nullptr) << c.name;
         EXPECT_EQ (whyNot, c.reason) << c.name;
+
+        // The first refusal ends the reading: beyond it libFLAC decodes at most what it has
+        // read ahead, which it does 8 KB at a time.
+        EXPECT_LE (count.bytes, 16 * 1024) << c.name;
     }
 }
 
 TEST (FlacFileDecoder, DecodesEachFrameWithItsOwnBits)
 {
-    // Neither STREAMINFO's bits nor its total change what 16-bit frames hold.
-    const struct { const char* name; juce::uint64 streamInfoBits; bool announcesTotal; } cases[] = {
-        { "16-bit", 16, true }, { "STREAMINFO of 4 bits", 4, true }, { "STREAMINFO of 32 bits", 32, true },
-        { "total samples 0", 16, false },
+    // Neither STREAMINFO's bits nor its total change what the frames hold; every depth
+    // plays as its samples over 2^(bits - 1), 32 bits as well.
+    const struct { const char* name; unsigned int frameBits; juce::uint64 streamInfoBits; bool announcesTotal; } cases[] = {
+        { "16-bit", 16, 16, true }, { "STREAMINFO of 4 bits", 16, 4, true }, { "STREAMINFO of 32 bits", 16, 32, true },
+        { "total samples 0", 16, 16, false }, { "24-bit", 24, 24, true }, { "32-bit", 32, 32, true },
+        { "32-bit frames, STREAMINFO of 16 bits", 32, 16, true },
     };
 
     for (const auto& c : cases)
     {
         Encoding e;
         e.channels = 3;
+        e.bits = c.frameBits;
         e.announcesTotal = c.announcesTotal;
         auto flac = encode (e);
         StreamInfo::patch (flac, [&] (auto&, auto&, auto& bits, auto&) { bits = c.streamInfoBits; });
@@ -275,7 +346,71 @@ TEST (FlacFileDecoder, DecodesEachFrameWithItsOwnBits)
 
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < e.numSamples; ++n)
-                ASSERT_EQ (samples.getSample (ch, n), expectedSample (n, ch)) << c.name << ", channel " << ch << " sample " << n;
+                ASSERT_EQ (samples.getSample (ch, n), expectedSample (n, ch, c.frameBits)) << c.name << ", channel " << ch << " sample " << n;
+    }
+}
+
+TEST (FlacFileDecoder, EndsWhereItsFramesHoldTheAnnouncedLength)
+{
+    // What taggers and tools append to a finished file. Read as frames, each is lost sync:
+    // with the length announced it is never read; without, it refuses the file.
+    juce::MemoryOutputStream id3v1;
+    id3v1.write ("TAGa title", 10);
+    id3v1.writeRepeatedByte (0, 128 - 10);   // the rest of the title, artist, album, year, comment, genre
+
+    juce::MemoryOutputStream apeV2;
+    const auto apeHeader = [&apeV2] (bool isFooter)
+    {
+        apeV2.write ("APETAGEX", 8);
+        apeV2.writeInt (2000);                            // version
+        apeV2.writeInt (19 + 32);                         // the item and the footer
+        apeV2.writeInt (1);                               // items
+        apeV2.writeInt ((int) (isFooter ? 0x80000000u : 0xa0000000u));   // has a header; is it
+        apeV2.writeInt64 (0);
+    };
+    apeHeader (false);
+    apeV2.writeInt (5);                                   // the value's bytes
+    apeV2.writeInt (0);                                   // flags
+    apeV2.write ("Title\0Hello", 11);
+    apeHeader (true);
+
+    const struct { const char* name; juce::MemoryBlock tail; } tails[] = {
+        { "an ID3v1 tag", id3v1.getMemoryBlock() },
+        { "an APEv2 tag", apeV2.getMemoryBlock() },
+        { "4 KB of zeros", juce::MemoryBlock (4096, true) },
+    };
+
+    for (const auto& tail : tails)
+    {
+        for (const auto announcesTotal : { true, false })
+        {
+            SCOPED_TRACE (juce::String (tail.name) + (announcesTotal ? ", length announced" : ", length not announced"));
+
+            // As a compressing encoder writes by default: blocks of 4096, the last one short.
+            Encoding e;
+            e.channels = 2;
+            e.blockSize = 4096;
+            e.numSamples = 10000;
+            e.announcesTotal = announcesTotal;
+            const auto flac = encode (e);
+            auto tagged = flac.bytes;
+            tagged.append (tail.tail.getData(), tail.tail.getSize());
+
+            juce::String whyNot;
+            const auto reader = open (tagged, whyNot);
+
+            if (! announcesTotal)
+            {
+                EXPECT_EQ (reader, nullptr);
+                EXPECT_EQ (whyNot, "damaged or cut short: bytes that are not a whole frame or metadata block");
+                continue;
+            }
+
+            ASSERT_NE (reader, nullptr) << whyNot;
+            const auto untagged = open (flac.bytes, whyNot);
+            ASSERT_NE (untagged, nullptr) << whyNot;
+            EXPECT_TRUE (sameSamples (readAll (*reader, 2), readAll (*untagged, 2)));
+        }
     }
 }
 

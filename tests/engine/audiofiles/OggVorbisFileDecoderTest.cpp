@@ -257,6 +257,33 @@ TEST (OggVorbisFileDecoder, PlaysChainedStreamsOnlyOfTheFirstStreamsLayout)
     }
 }
 
+TEST (OggVorbisFileDecoder, PlaysTheFirstStreamOfALinkOfSeveral)
+{
+    // A link of two streams between two others: its streams open together, each with its
+    // first page before any other page, and end each with its last. The first of them plays.
+    const auto before = juceOgg (44100.0, 2, 3000, 0), first = juceOgg (44100.0, 2, 2000, 1);
+    const auto second = juceOgg (44100.0, 2, 1500, 2), after = juceOgg (44100.0, 2, 1000, 3);
+    auto firstPages = withSerial (first, 2), secondPages = withSerial (second, 3);
+    const auto pagesOfFirst = pagesOf (firstPages), pagesOfSecond = pagesOf (secondPages);
+    const auto pageBytes = [] (const ogg_page& page) { return juce::MemoryBlock (page.header, (size_t) (page.header_len + page.body_len)); };
+
+    juce::MemoryOutputStream file;
+    file << withSerial (before, 1) << pageBytes (pagesOfFirst.front()) << pageBytes (pagesOfSecond.front());
+
+    for (size_t i = 1; i < pagesOfFirst.size(); ++i)
+        file << pageBytes (pagesOfFirst[i]);
+
+    for (size_t i = 1; i < pagesOfSecond.size(); ++i)
+        file << pageBytes (pagesOfSecond[i]);
+
+    file << withSerial (after, 4);
+
+    juce::String whyNot;
+    const auto reader = open ("multiplexed", file.getMemoryBlock(), whyNot);
+    ASSERT_NE (reader, nullptr) << whyNot;
+    EXPECT_EQ (firstDifference (readAll (*reader), joined ({ juceReads (before), juceReads (first), juceReads (after) })), "");
+}
+
 TEST (OggVorbisFileDecoder, TakesOnlySampleRatesTheEngineTakes)
 {
     const auto file = juceOgg (8000.0, 2, 4000);
@@ -306,6 +333,19 @@ TEST (OggVorbisFileDecoder, RefusesLostPagesAndPlaysACutFileAsFarAsItGoes)
         };
     };
 
+    // A loss at the end of a stream leaves no gap in the page numbers before the next
+    // stream begins.
+    const PageChoice lastOfFirstStream = [] (const auto& pages)
+    {
+        size_t last = 0;
+
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (ogg_page_serialno (&pages[i]) == 1)
+                last = i;
+
+        return last;
+    };
+
     enum class Damage { byteChanged, removed, cutAfter };
 
     struct Case
@@ -314,15 +354,22 @@ TEST (OggVorbisFileDecoder, RefusesLostPagesAndPlaysACutFileAsFarAsItGoes)
         const juce::MemoryBlock& file;
         PageChoice page;
         Damage damage;
+        const char* reason;   // how it begins; empty: plays as far as it goes
     };
 
+    constexpr auto lost = "damaged: pages missing or corrupt at ";
+    constexpr auto lostAtTheEnd = "damaged: the last pages of a chained stream missing or corrupt at ";
+
     const Case cases[] = {
-        { "a byte of a middle page changed", single, middle, Damage::byteChanged },
-        { "a middle page removed", single, middle, Damage::removed },
+        { "a byte of a middle page changed", single, middle, Damage::byteChanged, lost },
+        { "a middle page removed", single, middle, Damage::removed, lost },
         // Besides the hole libvorbisfile reports as each stream begins.
-        { "the second stream's first audio page removed", chained, ofSecondStream (true), Damage::removed },
-        { "a middle page of the second stream removed", chained, ofSecondStream (false), Damage::removed },
-        { "cut after a middle page", single, middle, Damage::cutAfter },
+        { "the second stream's first audio page removed", chained, ofSecondStream (true), Damage::removed, lost },
+        { "a middle page of the second stream removed", chained, ofSecondStream (false), Damage::removed, lost },
+        { "the first stream's last page removed", chained, lastOfFirstStream, Damage::removed, lostAtTheEnd },
+        { "a byte of the first stream's last page changed", chained, lastOfFirstStream, Damage::byteChanged, lostAtTheEnd },
+        { "cut after a middle page", single, middle, Damage::cutAfter, "" },
+        { "cut after a middle page of the second stream", chained, ofSecondStream (false), Damage::cutAfter, "" },
     };
 
     for (const auto& testCase : cases)
@@ -345,10 +392,10 @@ TEST (OggVorbisFileDecoder, RefusesLostPagesAndPlaysACutFileAsFarAsItGoes)
         juce::String whyNot;
         const auto reader = open ("damaged", file, whyNot);
 
-        if (testCase.damage != Damage::cutAfter)
+        if (juce::String (testCase.reason).isNotEmpty())
         {
             EXPECT_EQ (reader, nullptr);
-            EXPECT_TRUE (whyNot.startsWith ("damaged: pages missing or corrupt at ")) << whyNot;
+            EXPECT_TRUE (whyNot.startsWith (testCase.reason)) << whyNot;
             continue;
         }
 
