@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,10 @@ SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArr
         startError = "no pipe for its output (" + juce::String (std::strerror (errno)) + ")";
         return;
     }
+
+    // Room for a large reply in fewer turns between the two processes (the system may
+    // give less).
+    ::fcntl (output[1], F_SETPIPE_SZ, 1 << 20);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -78,6 +83,10 @@ SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArr
     }
 
     outputDescriptor = output[0];
+
+    // Readable once the child has ended, so that a wait for its end wakes at once; an
+    // older kernel without it has the wait look every few milliseconds instead.
+    exitDescriptor = (int) ::syscall (SYS_pidfd_open, pid, 0);
 }
 
 SpawnedProcess::~SpawnedProcess()
@@ -87,6 +96,9 @@ SpawnedProcess::~SpawnedProcess()
 
     if (outputDescriptor >= 0)
         ::close (outputDescriptor);
+
+    if (exitDescriptor >= 0)
+        ::close (exitDescriptor);
 }
 
 int SpawnedProcess::readOutput (void* destination, int numBytes, double deadlineMs, const ShouldStop& shouldStop, Wait& how)
@@ -146,7 +158,15 @@ SpawnedProcess::Wait SpawnedProcess::waitForExit (double deadlineMs, const Shoul
         if (wait == 0)
             return Wait::timedOut;
 
-        juce::Thread::sleep (wait);
+        if (exitDescriptor >= 0)
+        {
+            pollfd ended { exitDescriptor, POLLIN, 0 };
+            ::poll (&ended, 1, wait);
+        }
+        else
+        {
+            juce::Thread::sleep (wait);
+        }
     }
 
     return Wait::done;

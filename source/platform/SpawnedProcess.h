@@ -63,6 +63,7 @@ private:
 
     pid_t pid = -1;
     int outputDescriptor = -1;
+    int exitDescriptor = -1;       // a pidfd of the child, where the kernel has them
     juce::String startError;
     bool reaped = false;
     int exitCode = -1;             // when it exited by itself

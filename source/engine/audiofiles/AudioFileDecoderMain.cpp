@@ -12,6 +12,7 @@
 #include "platform/ProcessSandbox.h"
 #include "platform/RegularFileInputStream.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -73,6 +74,12 @@ int main (int argc, char** argv)
 
     if (fileBytes < 0 || parent <= 0 || limits.cpuSeconds <= 0 || limits.memoryBytes < 0)
         return 2;
+
+    // A new process touches every page it uses for the first time, and the decoders grow
+    // their buffers by doubling: blocks of up to a channel of 10 s at 768 kHz come from
+    // the heap and stay there when freed, so that the next one reuses their pages.
+    mallopt (M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt (M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 
     {
         juce::MemoryOutputStream reply (outOfMemoryReply, false);
