@@ -2,8 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** A reader over samples a decoder of ours has already decoded into memory: what the
-    loader and the file chooser's check are given of a FLAC or Ogg Vorbis file.
+/** A reader over samples already decoded into memory: what our FLAC and Ogg Vorbis
+    decoders give, and what the loader resamples of the decoder program's reply.
 
     It holds at most the first keptChannels channels (all the generator plays) and at
     most what the decoder took before it stopped; lengthInSamples is the length the

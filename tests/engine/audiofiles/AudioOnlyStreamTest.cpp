@@ -2,13 +2,13 @@
 #include "engine/audiofiles/AudioOnlyStream.h"
 #include "engine/audiofiles/SandboxedDecoder.h"
 #include "support/AudioFileFixtures.h"
+#include "support/CountedDecodes.h"
 #include "support/CountingStream.h"
 #include "support/DecodeFile.h"
 #include "support/CutShortStream.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
-#include "support/ThreadEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -635,14 +635,7 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
           "a length of -2147483648 samples, which the decoder misreads" },
     };
 
-    const auto decodes = std::make_shared<ThreadEnds>();
-    const auto decodesStarted = std::make_shared<std::atomic<int>> (0);
-    SandboxedDecoder::setStreamSource ([decodes, decodesStarted] (const juce::File& file, juce::String& whyNot)
-    {
-        decodes->enlist();
-        ++*decodesStarted;
-        return SandboxedDecoder::openRegularFile (file, whyNot);
-    });
+    CountedDecodes decodes;
 
     {
         FilePort port (8000.0);
@@ -672,8 +665,7 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
         }
     }
 
-    SandboxedDecoder::setStreamSource (nullptr);
-    decodes->waitFor (*decodesStarted);
+    decodes.waitForAll();
 }
 
 // Files of every kind JUCE's writers make that the list takes (WAV: 8, 16 and 24-bit

@@ -3,6 +3,7 @@
 #include "support/AudioFileFixtures.h"
 #include "support/BlockingStandIn.h"
 #include "support/ChildProcesses.h"
+#include "support/CountedDecodes.h"
 #include "support/FilePort.h"
 #include "support/LogCapture.h"
 #include "support/MessageLoop.h"
@@ -354,19 +355,9 @@ TEST (StuckFileAccessConcurrency, AChildWhoseAnswerIsNoLongerWantedIsEnded)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        const auto decodes = std::make_shared<ThreadEnds>();
-        const auto decodesStarted = std::make_shared<std::atomic<int>> (0);
-        SandboxedDecoder::setStreamSource ([decodes, decodesStarted] (const juce::File& file, juce::String& whyNot)
-        {
-            decodes->enlist();
-            ++*decodesStarted;
-            return SandboxedDecoder::openRegularFile (file, whyNot);
-        });
-
+        CountedDecodes decodes;
         row.run();
-
-        SandboxedDecoder::setStreamSource (nullptr);
-        decodes->waitFor (*decodesStarted);
+        decodes.waitForAll();
         EXPECT_TRUE (ChildProcesses::list().empty());
         MessageLoop::runFor (20);
     }
