@@ -94,8 +94,7 @@ SpawnedProcess::~SpawnedProcess()
     if (pid > 0 && ! reaped)
         kill();
 
-    if (outputDescriptor >= 0)
-        ::close (outputDescriptor);
+    closeOutput();
 
     if (exitDescriptor >= 0)
         ::close (exitDescriptor);
@@ -144,6 +143,14 @@ int SpawnedProcess::readOutput (void* destination, int numBytes, double deadline
     }
 
     return total;
+}
+
+void SpawnedProcess::closeOutput()
+{
+    if (outputDescriptor >= 0)
+        ::close (outputDescriptor);
+
+    outputDescriptor = -1;
 }
 
 SpawnedProcess::Wait SpawnedProcess::waitForExit (double deadlineMs, const ShouldStop& shouldStop)

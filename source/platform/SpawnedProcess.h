@@ -39,6 +39,9 @@ public:
         which `how` tells. */
     int readOutput (void* destination, int numBytes, double deadlineMs, const ShouldStop&, Wait& how);
 
+    /** Reads no more of the child's output: a child that writes on gets SIGPIPE. */
+    void closeOutput();
+
     /** Waits for the child's end until the deadline or until shouldStop says so; done
         when it has ended and been reaped. */
     Wait waitForExit (double deadlineMs, const ShouldStop&);

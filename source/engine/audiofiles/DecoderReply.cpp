@@ -17,6 +17,7 @@ namespace
     {
         DecoderReply reply;
         reply.refusal = "the decoder's reply is malformed (" + what + ")";
+        reply.brokeTheProtocol = true;
         return reply;
     }
 

@@ -28,6 +28,7 @@ struct DecoderReply
 
     /** Refused with this reason, when not empty; the rest then means nothing. */
     juce::String refusal;
+    bool brokeTheProtocol = false;        // refused by read(): the bytes were not a reply
 
     double sampleRate = 0.0;
     juce::uint32 channels = 0;            // in the file

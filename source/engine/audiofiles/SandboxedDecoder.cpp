@@ -140,6 +140,10 @@ DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::St
     auto reply = DecoderReply::read (output, request == requestSamples);
     auto how = output.how;
 
+    // A child that writes on past a broken reply must not wait on a full pipe.
+    if (reply.brokeTheProtocol)
+        child.closeOutput();
+
     if (how == SpawnedProcess::Wait::done)
         how = child.waitForExit (deadlineMs, shouldStop);
 
@@ -153,6 +157,10 @@ DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::St
     // However complete the reply looks, a child that did not end well is not believed.
     if (child.getSignal() == SIGXCPU)
         return refused ("the decoder went over its CPU time limit (" + juce::String (settings.cpuSeconds) + " s)");
+
+    // A broken reply says more than the SIGPIPE that ending it brought.
+    if (child.getSignal() == SIGPIPE && reply.brokeTheProtocol)
+        return reply;
 
     if (child.getSignal() != 0)
         return refused ("the decoder failed on it (" + SpawnedProcess::signalName (child.getSignal()) + ")");

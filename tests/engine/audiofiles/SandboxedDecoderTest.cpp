@@ -146,6 +146,7 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
         { "samples not asked for", good, "exit 0", SandboxedDecoder::Request::header, "the decoder's reply is malformed (samples not asked for)" },
         { "a reply cut short", cut, "exit 0", samplesAsked, "the decoder's reply is malformed (samples cut short)" },
         { "bytes after the reply", trailing, "exit 0", samplesAsked, "the decoder's reply is malformed (bytes after its end)" },
+        { "bytes after the reply without end", good, "exec /bin/cat /dev/zero", samplesAsked, "the decoder's reply is malformed (bytes after its end)" },
         { "a reason longer than allowed", withLongReason.getMemoryBlock(), "exit 0", samplesAsked,
           "the decoder's reply is malformed (a reason longer than 1024 bytes)" },
         { "no reply", {}, "exit 0", samplesAsked, "the decoder's reply is malformed (no reply)" },
@@ -162,7 +163,7 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
         reply.replaceWithData (c.bytes.getData(), c.bytes.getSize());
         const auto standIn = ChildProcesses::script (folder.get(), "decoder-" + juce::String (index++),
                                                      "/bin/cat '" + reply.getFullPathName() + "'\n" + c.then);
-        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; });
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; s.wallClockSeconds = 3600.0; });
 
         const auto decoded = decode (file, c.request);
         EXPECT_EQ (decoded.refusal, c.reason);
