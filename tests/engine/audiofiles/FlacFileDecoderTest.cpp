@@ -313,6 +313,12 @@ TEST (FlacFileDecoder, RefusesDamagedOrInconsistentStreamsWithTheirReason)
         // The first refusal ends the reading: beyond it libFLAC decodes at most what it has
         // read ahead, which it does 8 KB at a time.
         EXPECT_LE (count.bytes, 16 * 1024) << c.name;
+
+        // The same reason through the decoder program, as the loader and the chooser meet it.
+        const auto file = AudioFileFixtures::writeBytes ("refused.flac", flac.bytes);
+        juce::String childsReason;
+        EXPECT_EQ (DecodeFile::inChild (file, childsReason), nullptr) << c.name;
+        EXPECT_EQ (childsReason, c.reason) << c.name;
     }
 }
 

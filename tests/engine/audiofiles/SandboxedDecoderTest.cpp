@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -196,12 +197,14 @@ TEST (SandboxedDecoder, AChildEndsWithTheProcessThatStartedIt)
         decode (shortWav());
     }
 
-    // The orphan held the reply's pipe open: the decode came back once it had ended.
+    // The orphan held the reply's pipe open: the decode came back once it was ending (its
+    // descriptors close before it is gone), and it does end.
     const auto orphan = pidFile.loadFileAsString().trim().getIntValue();
     ASSERT_GT (orphan, 0);
-    const auto state = ChildProcesses::statusLine (orphan, "State:");
-    EXPECT_TRUE (state.isEmpty() || state.contains ("zombie")) << state;
-    ::kill (orphan, SIGKILL);
+
+    for (auto state = ChildProcesses::statusLine (orphan, "State:"); state.isNotEmpty() && ! state.contains ("zombie");
+         state = ChildProcesses::statusLine (orphan, "State:"))
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
     const auto orphaned = ChildProcesses::script (folder.get(), "orphaned", "exec '" + program + "' wav " + SandboxedDecoder::requestHeader + " 0 1 10 0");
     const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = orphaned; });
