@@ -1,8 +1,11 @@
 #include "SpawnedProcess.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>

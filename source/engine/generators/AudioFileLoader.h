@@ -16,9 +16,9 @@
     The audio thread asks for a file by path; the shared loader thread picks the request
     up and starts a decode of its own for it, which has the file decoded in a child
     process (see SandboxedDecoder; at most AudioFileLimits::maxLengthSeconds of it),
-    resamples it to the host's rate and delivers it by an atomic pointer exchange. What the audio thread stops playing goes
-    back the same way and is freed on the loader thread, so the audio thread never
-    opens, reads, allocates or frees anything here. A file that cannot be played is
+    resamples it to the host's rate and delivers it by an atomic pointer exchange. What
+    the audio thread stops playing goes back the same way and is freed on the loader
+    thread, so the audio thread never opens, reads, allocates or frees anything here. A file that cannot be played is
     delivered empty, which silences the generator, and the reason goes to the log.
 
     A decode can hang in a system call (a share that stopped answering) for as long as

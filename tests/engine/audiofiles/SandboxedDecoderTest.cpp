@@ -211,6 +211,27 @@ TEST (SandboxedDecoder, AChildEndsWithTheProcessThatStartedIt)
     EXPECT_EQ (decode (shortWav(), SandboxedDecoder::Request::header).refusal, "the decoder could not enter its sandbox: the parent is gone");
 }
 
+// A host may ignore SIGCHLD or reap every child itself, so that a decoder's end cannot be
+// waited for: a good reply still plays, and a child no longer wanted is still ended.
+TEST (SandboxedDecoder, AHostThatReapsEveryChildStillGetsItsFiles)
+{
+    const ScratchFolder folder ("reaping-host");
+    const auto sleeper = ChildProcesses::script (folder.get(), "sleeper", "exec /bin/sleep 600");
+    const auto hostsHandler = std::signal (SIGCHLD, SIG_IGN);
+
+    EXPECT_EQ (decode (shortWav()).samples.getNumSamples(), 800);
+
+    {
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = sleeper; s.wallClockSeconds = 3600.0; });
+        bool stopped = false;
+        SandboxedDecoder::decode (shortWav(), SandboxedDecoder::Request::samples, [] { return ! ChildProcesses::list().empty(); }, stopped);
+        EXPECT_TRUE (stopped);
+    }
+
+    std::signal (SIGCHLD, hostsHandler);
+    EXPECT_TRUE (ChildProcesses::list().empty());
+}
+
 // The child inherits nothing of the host's environment (variables that could change what
 // the program or its libraries do, or tell it the user's secrets).
 TEST (SandboxedDecoder, AChildStartsWithAnEmptyEnvironment)
