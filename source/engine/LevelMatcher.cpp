@@ -27,16 +27,24 @@ bool LevelMatcher::process (const float* const* processed, const float* const* b
     if (count < target || contiguous)
     {
         const auto m = contiguous ? numSamples : (int) std::min ((juce::uint64) numSamples, target - count);
+        double processedEnergy = 0.0, bypassedEnergy = 0.0;
 
         for (int i = 0; i < m; ++i)
             for (int c = 0; c < numChannels; ++c)
             {
                 const auto p = processed[c][i] * processed[c][i];
                 const auto b = bypassed[c][i] * bypassed[c][i];
-                gainMatchProcessedEnergy += p;
-                gainMatchBypassedEnergy += b;
+                processedEnergy += p;
+                bypassedEnergy += b;
             }
 
+        // A NaN or Inf from the chain under test would stay in the sums for good: such
+        // a block does not count, and the match goes on with the next one.
+        if (! std::isfinite (processedEnergy) || ! std::isfinite (bypassedEnergy))
+            return false;
+
+        gainMatchProcessedEnergy += processedEnergy;
+        gainMatchBypassedEnergy += bypassedEnergy;
         count += (juce::uint64) m;
         gainMatchSampleCount = count;
     }
@@ -53,18 +61,24 @@ bool LevelMatcher::process (const float* const* processed, const float* const* b
 
     const auto rmsBypassed = std::sqrt (gainMatchBypassedEnergy / (double) count);
     const auto rmsProcessed = std::sqrt (gainMatchProcessedEnergy / (double) count);
-    const auto clampRatio = [] (double ratio) { const auto r = (float) ratio; return r < minGain ? minGain : std::min (r, maxGain); };
 
     if (settings.gainMatchTargetIsPost)
     {
         settings.bypassGain = 1.0f;
-        settings.passGain = clampRatio (rmsBypassed / rmsProcessed);
+        settings.passGain = clampGain (rmsBypassed / rmsProcessed);
     }
     else
     {
-        settings.bypassGain = clampRatio (rmsProcessed / rmsBypassed);
+        settings.bypassGain = clampGain (rmsProcessed / rmsBypassed);
         settings.passGain = 1.0f;
     }
 
     return true;
+}
+
+float LevelMatcher::clampGain (double ratio) noexcept
+{
+    // Written so that a NaN, which fails every comparison, gives the lowest gain.
+    const auto r = (float) ratio;
+    return r >= minGain ? std::min (r, maxGain) : minGain;
 }

@@ -26,6 +26,9 @@ public:
     /** True from a start until the gains are set (outside contiguous mode). */
     bool isRunning (double sampleRate, bool contiguous) const noexcept;
 
+    /** A ratio of levels as a gain: within minGain to maxGain, minGain for NaN. */
+    static float clampGain (double ratio) noexcept;
+
     double gainMatchBypassedEnergy = 0.0;
     double gainMatchProcessedEnergy = 0.0;
     RelaxedAtomic<juce::uint64> gainMatchSampleCount { 576000 };   // polled by the editor
