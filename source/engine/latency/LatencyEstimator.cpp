@@ -162,7 +162,9 @@ bool LatencyEstimator::hasSignal (const float* processed, const float* bypassed,
     for (int i = 0; i < numSamples; ++i)
         sum += processed[i] * processed[i] + bypassed[i] * bypassed[i];
 
-    return std::sqrt (sum / (float) (2 * numSamples)) > silence;
+    // A NaN or Inf from the chain under test is no signal either: in the rings it would
+    // turn every correlation into NaN, and each of those into the same wrong lag.
+    return std::isfinite (sum) && std::sqrt (sum / (float) (2 * numSamples)) > silence;
 }
 
 void LatencyEstimator::append (std::vector<float>& ring, int& writeIndex, const float* samples, int numSamples) noexcept

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
 using Rig = LatencyMeasurementRig;
@@ -158,6 +159,44 @@ TEST (LatencyMeasurement, AfterAFailedMeasurementTheReadoutStillSearchesAroundTh
     noise.muteBoth (false);
     rig.runSeconds (noise, 441, 2.0);
     EXPECT_EQ (rig.measuredLatency.get(), lag);
+}
+
+// A plug-in under test that glitches once: a single sample that is not finite, 1.5 s
+// into the measurement of a 20000-sample chain. The measurement finds the chain's lag,
+// or applies nothing and keeps the user's latency.
+TEST (LatencyMeasurement, OneSampleThatIsNotFiniteFromTheChainAppliesNoWrongLatency)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512, lag = 20000;
+    const auto glitchAt = (juce::int64) (1.5 * sampleRate);
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto glitch : { inf, -inf, std::numeric_limits<float>::quiet_NaN() })
+    {
+        SCOPED_TRACE (glitch);
+        Rig rig (sampleRate);
+        rig.delayLine.setDelay (777);
+        DelayedNoisePair noise (lag);
+        std::vector<float> processed (blockSize);
+
+        rig.measurement.start (sampleRate);
+
+        for (int block = 0; block < rig.blocksOfAMeasurement (blockSize); ++block)
+        {
+            noise.next (blockSize);
+            std::copy_n (noise.getProcessed(), blockSize, processed.begin());
+            const auto offset = glitchAt - (juce::int64) block * blockSize;
+
+            if (juce::isPositiveAndBelow (offset, (juce::int64) blockSize))
+                processed[(size_t) offset] = glitch;
+
+            rig.measurement.process (processed.data(), noise.getBypassed(), blockSize, sampleRate);
+        }
+
+        const auto applied = rig.usedLatency.get();
+        EXPECT_TRUE (applied == lag || (applied == 777 && rig.usedRoughLatencyOffset.get() == 333)) << applied;
+        EXPECT_EQ (rig.delayLine.getDelay(), applied);
+    }
 }
 
 TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
