@@ -17,7 +17,7 @@ std::optional<int> LatencyEntry::parseRoughOffset (const juce::String& text)
 {
     const auto value = IntegerText::readLeading (text);
 
-    if (value < 0 || value > SandwichParameterForSerialization::maxRoughLatencyOffset)
+    if (value < 0 || value > maxTypedRoughOffset)
         return std::nullopt;
 
     return value;

@@ -12,7 +12,10 @@ struct LatencyEntry
         longest delay the bypassed signal can be given. */
     static std::optional<int> parseUsedLatency (const juce::String& text);
 
-    /** The rough offset's text: its leading integer, accepted from 0 to 44099. */
+    /** The largest rough offset the box accepts; a measurement may store larger ones. */
+    static constexpr int maxTypedRoughOffset = 44099;
+
+    /** The rough offset's text: its leading integer, accepted from 0 to maxTypedRoughOffset. */
     static std::optional<int> parseRoughOffset (const juce::String& text);
 
     /** What the label shows for a latency: "L = " and the number. */

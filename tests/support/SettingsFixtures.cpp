@@ -1,5 +1,7 @@
 #include "SettingsFixtures.h"
 
+#include "engine/LevelMatcher.h"
+
 #include <gtest/gtest.h>
 
 void SettingsFixtures::changeEverySavedField (SandwichParameterForSerialization& s)
@@ -168,9 +170,13 @@ void SettingsFixtures::expectValid (const SandwichParameterForSerialization& s)
     EXPECT_GE (s.usedLatency.get(), 0);
     EXPECT_LE (s.usedLatency.get(), SandwichParameterForSerialization::maxUsedLatency);
     EXPECT_GE (s.usedRoughLatencyOffset.get(), 0);
-    EXPECT_LE (s.usedRoughLatencyOffset.get(), 44099);
-    EXPECT_TRUE (std::isfinite (s.bypassGain.get()));
-    EXPECT_TRUE (std::isfinite (s.passGain.get()));
+    EXPECT_LE (s.usedRoughLatencyOffset.get(), SandwichParameterForSerialization::maxUsedLatency);
+
+    for (const auto gain : { s.bypassGain.get(), s.passGain.get() })
+    {
+        EXPECT_GE (gain, 0.0f);
+        EXPECT_LE (gain, LevelMatcher::maxGain);
+    }
 
     const SandwichParameterForSpecicAnalysisMode* sets[] = { &s.modeParameterSets[0], &s.modeParameterSets[1],
                                                               &s.modeParameterSets[2], &s.hammersteinParameter };

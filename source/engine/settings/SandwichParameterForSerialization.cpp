@@ -1,5 +1,6 @@
 #include "SandwichParameterForSerialization.h"
 #include "StateAttributes.h"
+#include "engine/LevelMatcher.h"
 
 SandwichParameterForSerialization::SandwichParameterForSerialization()
     : analysisModeParameters { &modeParameterSets[0], &modeParameterSets[0], &modeParameterSets[1],
@@ -95,14 +96,21 @@ bool SandwichParameterForSerialization::loadFromXml (const juce::XmlElement& e, 
         return false;
 
     withAnalyzers = StateAttributes::readBool (e, "withAnalyzers", false);
-    bypassGain = StateAttributes::readFloat (e, "bypassGain", 1.0f, bypassGain);
-    passGain = StateAttributes::readFloat (e, "passGain", 1.0f, passGain);
+    // Gains from elsewhere stay within what the knobs and level matching give: a huge or
+    // negative one would blast or invert the output.
+    const auto readGain = [&e] (const char* name, float current)
+    {
+        return juce::jlimit (0.0f, LevelMatcher::maxGain, StateAttributes::readFloat (e, name, 1.0f, current));
+    };
+
+    bypassGain = readGain ("bypassGain", bypassGain);
+    passGain = readGain ("passGain", passGain);
     muteOut = StateAttributes::readBool (e, "muteOut", false);
     outMixMode = StateAttributes::readInt (e, "outMixMode", 1);
     outChannelMode = StateAttributes::readInt (e, "outChannelMode", 0);
     analysisMode = StateAttributes::readIntInRange (e, "analysisMode", 0, 0, numAnalysisModes - 1);
     usedLatency = StateAttributes::readIntInRange (e, "usedLatency", 0, 0, maxUsedLatency);
-    usedRoughLatencyOffset = StateAttributes::readIntInRange (e, "usedRoughLatencyOffset", 0, 0, maxRoughLatencyOffset);
+    usedRoughLatencyOffset = StateAttributes::readIntInRange (e, "usedRoughLatencyOffset", 0, 0, maxUsedLatency);
     overallbypassed = StateAttributes::readBool (e, "overallbypassed", false);
     bypassIngredients = StateAttributes::readBool (e, "bypassIngredients", false);
     gainMatchContiguousMode = StateAttributes::readBool (e, "gainMatchContiguousMode", false);

@@ -14,9 +14,9 @@
 class SandwichParameterForSerialization
 {
 public:
-    /** The longest delay the bypassed signal can be given, in samples. */
+    /** The longest delay the bypassed signal can be given, in samples; also the longest
+        rough offset a stored state keeps, as a measurement may find one that long. */
     static constexpr int maxUsedLatency = DelayLine<float>::maxDelaySamples;
-    static constexpr int maxRoughLatencyOffset = 44099;
 
     SandwichParameterForSerialization();
     virtual ~SandwichParameterForSerialization() = default;

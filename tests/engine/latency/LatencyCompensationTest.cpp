@@ -2,6 +2,7 @@
 #include "support/MessageLoop.h"
 #include "support/ProcessorPair.h"
 #include "support/ScopedDumpFolder.h"
+#include "support/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,47 @@ TEST (LatencyCompensation, PreInstanceSendsTheNoiseBurstForFourSeconds)
         EXPECT_LE (peak, std::pow (10.0f, -2.5f));
         EXPECT_GT (peak, 0.99f * std::pow (10.0f, -2.5f));
     }
+}
+
+// At 192 kHz a chain of 60000 samples gives a rough offset beyond what the rough offset
+// box takes. The state keeps it, so the same session reloaded tracks the chain's
+// latency again around it.
+TEST (LatencyCompensation, ARoughOffsetFoundAtAHighRateSurvivesTheState)
+{
+    constexpr double sampleRate = 192000.0;
+    constexpr int blockSize = 2048, latency = 60000, group = 6;
+    juce::MemoryBlock state;
+    int foundOffset = 0;
+
+    {
+        ProcessorPair pair (group, sampleRate, blockSize);
+        DelayingChain chain (latency);
+        pair.chainUnderTest = [&] (juce::AudioBuffer<float>& block) { chain (block); };
+        setUp (pair);
+        requestMeasurement (pair);
+
+        for (int i = 0; i < blocksFor (pair, 4.0) + 1; ++i)
+            pair.runBlock (pair.silence());
+
+        ASSERT_EQ (pair.post.settings.usedLatency.get(), latency);
+        foundOffset = pair.post.settings.usedRoughLatencyOffset.get();
+        ASSERT_GT (foundOffset, 44099);
+        state = SettingsFixtures::stateOf (pair.post);
+    }
+
+    ProcessorPair pair (group, sampleRate, blockSize);
+    DelayingChain chain (latency);
+    pair.chainUnderTest = [&] (juce::AudioBuffer<float>& block) { chain (block); };
+    pair.post.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (pair.post.settings.usedRoughLatencyOffset.get(), foundOffset);
+
+    pair.connect();
+    juce::Random random (1);
+
+    for (int i = 0; i < blocksFor (pair, 2.5); ++i)
+        pair.runBlock (noise (pair, random));
+
+    EXPECT_EQ (pair.post.measuredLatency.get(), latency);
 }
 
 TEST (LatencyCompensation, AMeasurementWithoutSignalLeavesTheUsersLatency)

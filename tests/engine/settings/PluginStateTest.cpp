@@ -1,3 +1,4 @@
+#include "engine/LevelMatcher.h"
 #include "engine/VarnicAudioProcessor.h"
 #include "support/DocumentTypeFixtures.h"
 #include "support/ProcessorPair.h"
@@ -334,7 +335,10 @@ TEST (PluginState, OutOfRangeValuesAreClampedOrRefused)
         { "scalePercent=\"0\"",          [] (auto& s) { EXPECT_EQ (s.scalePercent.get(), 100); } },
         { "usedLatency=\"-5\"",          [] (auto& s) { EXPECT_EQ (s.usedLatency.get(), 0); } },
         { "usedLatency=\"2000000000\"",  [] (auto& s) { EXPECT_EQ (s.usedLatency.get(), SandwichParameterForSerialization::maxUsedLatency); } },
-        { "usedRoughLatencyOffset=\"50000\"", [] (auto& s) { EXPECT_EQ (s.usedRoughLatencyOffset.get(), 44099); } },
+        // Up to the longest latency, as a measurement at a high rate may store; more than the rough offset box takes.
+        { "usedRoughLatencyOffset=\"59982\"", [] (auto& s) { EXPECT_EQ (s.usedRoughLatencyOffset.get(), 59982); } },
+        { "usedRoughLatencyOffset=\"2000000000\"", [] (auto& s) { EXPECT_EQ (s.usedRoughLatencyOffset.get(), SandwichParameterForSerialization::maxUsedLatency); } },
+        { "usedRoughLatencyOffset=\"-5\"", [] (auto& s) { EXPECT_EQ (s.usedRoughLatencyOffset.get(), 0); } },
         { "bypassGain=\"nan\" passGain=\"1e999\"", [] (auto& s) { EXPECT_EQ (s.bypassGain.get(), 0.25f); EXPECT_EQ (s.passGain.get(), 3.0f); } },
         { "passGain=\"1e300\"",          [] (auto& s) { EXPECT_EQ (s.passGain.get(), 3.0f); } },
     };
@@ -347,6 +351,64 @@ TEST (PluginState, OutOfRangeValuesAreClampedOrRefused)
         load (p, juce::String ("<Varnic><ParameterForSerialization isPre=\"0\" ") + c.attributes + "/></Varnic>");
         c.check (p.settings);
         SettingsFixtures::expectValid (p.settings);
+    }
+}
+
+// A gain in a document from elsewhere stays within what the knobs and level matching
+// give, 0 to +10 dB: never a blast at full scale, never an inverted signal. A number
+// that is not finite keeps the gain the instance had.
+TEST (PluginState, GainsAreReadWithinTheKnobsRange)
+{
+    struct Case { const char* text; float expected; };
+    constexpr float kept = 0.7f;
+
+    const Case cases[] = {
+        { "1e30", LevelMatcher::maxGain }, { "3.17", LevelMatcher::maxGain }, { "3.1622777", 3.1622777f },
+        { "-1", 0.0f }, { "-1e30", 0.0f }, { "-0.0001", 0.0f },
+        { "nan", kept }, { "inf", kept }, { "-inf", kept }, { "1e999", kept },
+        { "0", 0.0f }, { "0.1", 0.1f }, { "0.5", 0.5f }, { "1", 1.0f }, { "2.5", 2.5f },
+    };
+
+    using Gain = RelaxedAtomic<float> SandwichParameterForSerialization::*;
+    const std::tuple<const char*, Gain, const char*, Gain> gains[] = {
+        { "bypassGain", &SandwichParameterForSerialization::bypassGain, "passGain", &SandwichParameterForSerialization::passGain },
+        { "passGain", &SandwichParameterForSerialization::passGain, "bypassGain", &SandwichParameterForSerialization::bypassGain },
+    };
+
+    for (auto& [name, gain, otherName, other] : gains)
+    {
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (name) + "=" + c.text);
+            VarnicAudioProcessor p;
+            p.settings.*gain = kept;
+            load (p, juce::String ("<Varnic><ParameterForSerialization isPre=\"0\" ") + name + "=\"" + c.text + "\" "
+                     + otherName + "=\"0.5\"/></Varnic>");
+
+            EXPECT_EQ ((p.settings.*gain).get(), c.expected);
+            EXPECT_EQ ((p.settings.*other).get(), 0.5f);
+        }
+    }
+}
+
+// Every gain the knobs or level matching can give reads back from a written state as it was.
+TEST (PluginState, GainsWithinTheRangeSurviveARoundTrip)
+{
+    const float gains[] = { 0.0f, 1.0e-6f, LevelMatcher::minGain, 0.123456789f, 1.0f, 2.9999998f, LevelMatcher::maxGain };
+
+    for (const auto gain : gains)
+    {
+        SCOPED_TRACE (gain);
+        VarnicAudioProcessor original, restored;
+        original.settings.isPre = false;
+        original.settings.bypassGain = gain;
+        original.settings.passGain = LevelMatcher::maxGain - gain;
+
+        const auto block = SettingsFixtures::stateOf (original);
+        restored.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (restored.settings.bypassGain.get(), gain);
+        EXPECT_EQ (restored.settings.passGain.get(), LevelMatcher::maxGain - gain);
     }
 }
 
