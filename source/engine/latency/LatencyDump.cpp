@@ -3,6 +3,9 @@
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
 
+#include <cerrno>
+#include <cstring>
+
 LatencyDump::LatencyDump (Opener openerToUse) : opener (std::move (openerToUse))
 {
     startTimer (writeIntervalMs);
@@ -64,21 +67,35 @@ void LatencyDump::startWriting()
 void LatencyDump::write (Copies& c, const juce::File& file, const Opener& open)
 {
     juce::String whyRefused;
+    std::optional<juce::String> whyNotWritten;
 
     if (auto stream = open (file, whyRefused))
-    {
-        for (int i = 0; i < c.length; ++i)
-            std::fprintf (stream.get(), "%e\t%e\n", (double) c.processed[(size_t) i], (double) c.bypassed[(size_t) i]);
-    }
+        whyNotWritten = writeLines (c, std::move (stream));
     else
+        whyNotWritten = whyRefused;
+
+    if (whyNotWritten.has_value())
     {
         // Logged on the message thread: the log may go with the last instance while this
         // thread still runs, and it goes on the message thread.
-        juce::MessageManager::callAsync ([line = "The latency dump is not written to \"" + file.getFullPathName() + "\": " + whyRefused]
+        juce::MessageManager::callAsync ([line = "The latency dump is not written to \"" + file.getFullPathName() + "\": " + *whyNotWritten]
         {
             juce::Logger::writeToLog (line);
         });
     }
 
     c.stage.store (Copies::empty, std::memory_order_release);
+}
+
+std::optional<juce::String> LatencyDump::writeLines (const Copies& c, RegularFileOutput::Stream stream)
+{
+    for (int i = 0; i < c.length; ++i)
+        if (std::fprintf (stream.get(), "%e\t%e\n", (double) c.processed[(size_t) i], (double) c.bypassed[(size_t) i]) < 0)
+            return juce::String (std::strerror (errno));
+
+    // The close writes out what is still buffered: a full disk may show only there.
+    if (std::fclose (stream.release()) != 0)
+        return juce::String (std::strerror (errno));
+
+    return std::nullopt;
 }

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The debug dump of the latency estimator's two capture rings: "dump.csv" in the
     process's current directory, one line "%e\t%e\n" (processed, bypassed) per ring
     index. A link, pipe or anything else not a regular file of that name is refused,
-    with the reason in the log, written from the message thread.
+    and a write or close that fails (a full disk) ends the dump; either way the reason
+    goes to the log, written from the message thread.
 
     The audio thread only copies the rings into memory sized beforehand; a timer on the
     message thread hands a copy to a writer thread of its own, so neither the audio nor
@@ -53,6 +55,9 @@ private:
     void timerCallback() override;
     void startWriting();
     static void write (Copies&, const juce::File&, const Opener&);
+
+    /** Writes the lines and closes the file; the reason when a write or the close failed. */
+    static std::optional<juce::String> writeLines (const Copies&, RegularFileOutput::Stream);
 
     const Opener opener;
     std::shared_ptr<Copies> copies;   // replaced only by the message thread, processing stopped
