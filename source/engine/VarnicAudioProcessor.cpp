@@ -289,7 +289,15 @@ void VarnicAudioProcessor::processPre (int group, float* const* block, int numCh
         signalGenerators[1].generate (part, true);
     }
 
-    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+    writeToGroupQueue (group, block, numChannels, numSamples);
+}
+
+void VarnicAudioProcessor::writeToGroupQueue (int group, const float* const* block, int numChannels, int numSamples) noexcept
+{
+    // A mono pre fills the queue's right channel with its one channel as well: a stereo
+    // post would otherwise compare its right channel with whatever the queue held there.
+    const float* channels[2] = { block[0], numChannels > 1 ? block[1] : block[0] };
+    GroupTables::getInstance().groupFifos[group].write (channels, 2, numSamples, true);
 }
 
 void VarnicAudioProcessor::playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept
@@ -304,7 +312,7 @@ void VarnicAudioProcessor::playNoiseBurst (int group, float* const* block, int n
             juce::FloatVectorOperations::copy (block[c], block[0], numSamples);
     }
 
-    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+    writeToGroupQueue (group, block, numChannels, numSamples);
     measurementCountdown = measurementCountdown.get() - numSamples;
 }
 

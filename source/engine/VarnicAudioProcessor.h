@@ -150,6 +150,7 @@ private:
     void takeGroupCommand (int group) noexcept;
     void adoptReceivedSharedParameters() noexcept;
     void playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept;
+    void writeToGroupQueue (int group, const float* const* block, int numChannels, int numSamples) noexcept;
 
     juce::SharedResourcePointer<ProcessLog> logger;
     std::unique_ptr<BypassParameter> bypassParameter;

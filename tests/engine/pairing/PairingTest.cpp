@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -439,6 +440,70 @@ TEST (Pairing, APostSendsNothingForAGroupItDoesNotHoldAndSpeakFor)
             EXPECT_FALSE (send (speaker));
             expectUnchanged (2, beforeTwo);
             expectUnchanged (5, beforeFive);
+        }
+    }
+}
+
+// A mono pre before a mono-to-stereo chain fills both channels of the group's queue with
+// its one channel, its noise burst too: the stereo post's bypassed right channel is the
+// pre's signal, never what an earlier stereo pair left in the queue's ring.
+TEST (Pairing, AMonoPreFeedsBothChannelsOfAStereoPost)
+{
+    constexpr int group = 7, blockSize = 512;
+
+    for (const bool noiseBurst : { false, true })
+    {
+        SCOPED_TRACE (noiseBurst ? "noise burst" : "input passed on");
+
+        {
+            // The earlier pair runs the queue's whole ring through, its right channel at -0.25.
+            ProcessorPair stereo (group, 48000.0, 32768);
+            stereo.connect();
+            auto input = stereo.silence();
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                input.setSample (0, i, 0.25f);
+                input.setSample (1, i, -0.25f);
+            }
+
+            for (int written = 0; written <= GroupTables::queueCapacity; written += input.getNumSamples())
+                stereo.runBlock (input);
+        }
+
+        VarnicAudioProcessor pre, post;
+        pre.settings.group = group;
+        post.settings.isPre = false;
+        post.settings.group = group;
+        post.settings.bypassIngredients = true;   // select outputs the bypassed signal
+        ProcessorPair::setLayout (pre, 1, 48000.0, blockSize);
+        ProcessorPair::setLayout (post, 2, 48000.0, blockSize);
+        ProcessorPair::freezeClock (pre);
+        ProcessorPair::freezeClock (post);
+        ProcessorPair::connect (pre, post);
+        skipFadeIn (post);
+
+        if (noiseBurst)
+            ASSERT_TRUE (post.postGroupCommand (startNoiseBurst));
+
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            auto mono = ramp (1, blockSize, 1 + block * blockSize);
+            pre.processBlock (mono, midi);
+            juce::AudioBuffer<float> stereoBlock (2, blockSize);
+            stereoBlock.clear();
+            post.processBlock (stereoBlock, midi);
+
+            if (block == 0)
+                continue;   // the connection's flush drops the block in flight
+
+            ASSERT_GT (mono.getMagnitude (0, blockSize), 0.0f);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (stereoBlock.getSample (c, i), mono.getSample (0, i)) << "block " << block << " channel " << c << " sample " << i;
         }
     }
 }
