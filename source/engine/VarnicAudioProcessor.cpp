@@ -87,7 +87,6 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     if (SupportedSampleRate::contains (sampleRate))
         preparedSampleRate = sampleRate;
 
-    preparedToPlay = true;
     feedIn.sampleRate = preparedSampleRate;
 
     // Hosts may send longer blocks than announced; those are processed in parts, and so
@@ -112,7 +111,6 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void VarnicAudioProcessor::releaseResources()
 {
-    preparedToPlay = false;
 }
 
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -467,11 +465,12 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (auto* state = document->getChildByName ("ParameterForSerialization"))
     {
         // A pre instance's audio thread may be playing parameter set 0's generator record,
-        // so that record is loaded aside. Only a post document has one, and loading it makes
-        // the instance a post: once the audio thread has left the pre path (at once when no
-        // block is under way), set 0 is the message thread's and the record goes in place.
+        // released or not (some hosts call blocks after releaseResources), so that record
+        // is loaded aside. Only a post document has one, and loading it makes the instance
+        // a post: once the audio thread has left the pre path (at once when no block is
+        // under way), set 0 is the message thread's and the record goes in place.
         ParameterSharedBetweenBeforeAndAfter setZeroRecord;
-        const bool setZeroMayBePlaying = preparedToPlay && settings.isPre.get();
+        const bool setZeroMayBePlaying = settings.isPre.get();
         const bool setZeroLoaded = settings.loadFromXml (*state, setZeroMayBePlaying ? &setZeroRecord : nullptr);
 
         if (! settings.isPre.get())

@@ -155,9 +155,6 @@ private:
     juce::SharedResourcePointer<ProcessLog> logger;
     std::unique_ptr<BypassParameter> bypassParameter;
 
-    // Between prepareToPlay and releaseResources the audio thread may run (message thread only).
-    bool preparedToPlay = false;
-
     // True while the audio thread may read or write parameter set 0, on the pre path
     // (written by the audio thread, read by the message thread switching roles or
     // putting a loaded record in place).
