@@ -507,3 +507,71 @@ TEST (Pairing, AMonoPreFeedsBothChannelsOfAStereoPost)
         }
     }
 }
+
+// Pre A leaves the group and pre B claims its slot, both between two ticks of the post (the
+// order in which the instances' timers fire follows the order they were created in). The
+// post connects with B anew on its next tick: B takes its record and plays the generator.
+TEST (Pairing, APreThatTookTheSlotBetweenTwoTicksOfThePostIsConnectedAnew)
+{
+    constexpr int group = 1, blockSize = 480;
+    constexpr double fs = 48000.0, pi = 3.14159265358979323846;
+
+    for (const bool deleted : { true, false })
+    {
+        SCOPED_TRACE (deleted ? "pre A deleted" : "pre A moved to another group");
+        VarnicAudioProcessor post;
+        post.settings.isPre = false;
+        post.settings.group = group;
+        auto& record = post.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+        record.inputSwitchToSG = true;
+        record.generatorParameters[0].sgType = signalTypeSine;
+        record.generatorParameters[0].frequency = 1000.0;
+        record.generatorParameters[0].level = 0.5;
+        ProcessorPair::setLayout (post, 2, fs, blockSize);
+        ProcessorPair::freezeClock (post);
+
+        auto preA = std::make_unique<VarnicAudioProcessor>();
+        preA->settings.group = group;
+        ProcessorPair::setLayout (*preA, 2, fs, blockSize);
+        ProcessorPair::freezeClock (*preA);
+        ProcessorPair::connect (*preA, post);
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        preA->processBlock (block, midi);   // A takes the record the post published on connecting
+        ASSERT_GT (block.getMagnitude (0, blockSize), 0.1f);
+
+        if (deleted)
+        {
+            preA.reset();
+        }
+        else
+        {
+            preA->settings.group = group + 1;
+            ProcessorPair::tickTimers (*preA);
+        }
+
+        VarnicAudioProcessor preB;
+        preB.settings.group = group;
+        ProcessorPair::setLayout (preB, 2, fs, blockSize);
+        ProcessorPair::freezeClock (preB);
+        block.clear();
+        preB.processBlock (block, midi);
+        ProcessorPair::tickTimers (preB);
+        ASSERT_EQ (preB.connection.getState(), connectionConnected);
+
+        StateRecorder heard;
+        post.connection.addListener (&heard);
+        ProcessorPair::tickTimers (post);
+        post.connection.removeListener (&heard);
+        EXPECT_EQ (heard.states, (std::vector<int> { 2, 1, 2 }));
+
+        block.clear();
+        preB.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_NEAR (block.getSample (c, n), 0.25 * std::sin (2.0 * pi * 1000.0 * n / fs), 1e-6) << "channel " << c << " sample " << n;
+    }
+}
