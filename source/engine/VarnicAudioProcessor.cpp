@@ -481,6 +481,10 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
+
+        // A post that plays delays by the loaded latency from its next block on, as after
+        // the editor's entry. Nothing of the load goes to the group tables.
+        resetDelayRequest.exchange (true);
     }
 }
 
