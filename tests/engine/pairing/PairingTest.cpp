@@ -561,8 +561,10 @@ TEST (Pairing, APreThatTookTheSlotBetweenTwoTicksOfThePostIsConnectedAnew)
         ProcessorPair::tickTimers (preB);
         ASSERT_EQ (preB.connection.getState(), connectionConnected);
 
+        // The first tick connects anew (Waiting, then Connected); the next leaves it so.
         StateRecorder heard;
         post.connection.addListener (&heard);
+        ProcessorPair::tickTimers (post);
         ProcessorPair::tickTimers (post);
         post.connection.removeListener (&heard);
         EXPECT_EQ (heard.states, (std::vector<int> { 2, 1, 2 }));
