@@ -87,7 +87,6 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     if (SupportedSampleRate::contains (sampleRate))
         preparedSampleRate = sampleRate;
 
-    preparedToPlay = true;
     feedIn.sampleRate = preparedSampleRate;
 
     // Hosts may send longer blocks than announced; those are processed in parts, and so
@@ -112,7 +111,6 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void VarnicAudioProcessor::releaseResources()
 {
-    preparedToPlay = false;
 }
 
 void VarnicAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -289,7 +287,15 @@ void VarnicAudioProcessor::processPre (int group, float* const* block, int numCh
         signalGenerators[1].generate (part, true);
     }
 
-    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+    writeToGroupQueue (group, block, numChannels, numSamples);
+}
+
+void VarnicAudioProcessor::writeToGroupQueue (int group, const float* const* block, int numChannels, int numSamples) noexcept
+{
+    // A mono pre fills the queue's right channel with its one channel as well: a stereo
+    // post would otherwise compare its right channel with whatever the queue held there.
+    const float* channels[2] = { block[0], numChannels > 1 ? block[1] : block[0] };
+    GroupTables::getInstance().groupFifos[group].write (channels, 2, numSamples, true);
 }
 
 void VarnicAudioProcessor::playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept
@@ -304,7 +310,7 @@ void VarnicAudioProcessor::playNoiseBurst (int group, float* const* block, int n
             juce::FloatVectorOperations::copy (block[c], block[0], numSamples);
     }
 
-    GroupTables::getInstance().groupFifos[group].write (block, numChannels, numSamples, true);
+    writeToGroupQueue (group, block, numChannels, numSamples);
     measurementCountdown = measurementCountdown.get() - numSamples;
 }
 
@@ -459,11 +465,12 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (auto* state = document->getChildByName ("ParameterForSerialization"))
     {
         // A pre instance's audio thread may be playing parameter set 0's generator record,
-        // so that record is loaded aside. Only a post document has one, and loading it makes
-        // the instance a post: once the audio thread has left the pre path (at once when no
-        // block is under way), set 0 is the message thread's and the record goes in place.
+        // released or not (some hosts call blocks after releaseResources), so that record
+        // is loaded aside. Only a post document has one, and loading it makes the instance
+        // a post: once the audio thread has left the pre path (at once when no block is
+        // under way), set 0 is the message thread's and the record goes in place.
         ParameterSharedBetweenBeforeAndAfter setZeroRecord;
-        const bool setZeroMayBePlaying = preparedToPlay && settings.isPre.get();
+        const bool setZeroMayBePlaying = settings.isPre.get();
         const bool setZeroLoaded = settings.loadFromXml (*state, setZeroMayBePlaying ? &setZeroRecord : nullptr);
 
         if (! settings.isPre.get())
@@ -474,6 +481,10 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
+
+        // A post that plays delays by the loaded latency from its next block on, as after
+        // the editor's entry. Nothing of the load goes to the group tables.
+        resetDelayRequest.exchange (true);
     }
 }
 

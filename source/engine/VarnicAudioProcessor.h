@@ -150,12 +150,10 @@ private:
     void takeGroupCommand (int group) noexcept;
     void adoptReceivedSharedParameters() noexcept;
     void playNoiseBurst (int group, float* const* block, int numChannels, int numSamples) noexcept;
+    void writeToGroupQueue (int group, const float* const* block, int numChannels, int numSamples) noexcept;
 
     juce::SharedResourcePointer<ProcessLog> logger;
     std::unique_ptr<BypassParameter> bypassParameter;
-
-    // Between prepareToPlay and releaseResources the audio thread may run (message thread only).
-    bool preparedToPlay = false;
 
     // True while the audio thread may read or write parameter set 0, on the pre path
     // (written by the audio thread, read by the message thread switching roles or

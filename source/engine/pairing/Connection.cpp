@@ -91,12 +91,20 @@ bool Connection::runPass()
                 break;
             }
 
-            const auto partnerPresent = tables.instanceSlots[GroupTables::slotIndex (group, isPre == 0)].load() != 0;
+            const auto partner = tables.instanceSlots[GroupTables::slotIndex (group, isPre == 0)].load();
 
-            if (getState() == connectionWaiting && partnerPresent)
+            if (getState() == connectionWaiting && partner != 0)
+            {
+                connectedPartnerId = partner;
                 moveTo (connectionConnected);
-            else if (getState() == connectionConnected && ! partnerPresent)
+            }
+            else if (getState() == connectionConnected && partner != connectedPartnerId)
+            {
+                // The partner left; one that took its slot since the last tick is connected
+                // anew by the next pass, as if a tick had come between the two.
                 moveTo (connectionWaiting);
+                runAgain = partner != 0;
+            }
 
             break;
         }

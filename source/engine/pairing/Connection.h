@@ -55,6 +55,7 @@ private:
     const juce::int64 instanceId;
     int lastGroup = -1, lastIsPre = -1;     // message thread only
     int ownedGroup = -1, ownedIsPre = -1;   // message thread only
+    juce::int64 connectedPartnerId = 0;     // message thread only: the partner slot's id when Connected
     juce::Array<ConnectionStatusListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (Connection)

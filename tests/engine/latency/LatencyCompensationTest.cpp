@@ -132,6 +132,41 @@ TEST (LatencyCompensation, MeasuresAndAppliesTheChainsLatencyThroughBothInstance
     }
 }
 
+// A state loaded while the pair plays (a preset recalled, a host's undo) delays the
+// bypassed signal by its latency from the post's next block on, as the editor's latency
+// entry does, and tells the pre instance nothing.
+TEST (LatencyCompensation, AStateLoadedWhileThePairPlaysAppliesItsLatency)
+{
+    ProcessorPair pair (4, 48000.0, 512);
+    DelayingChain chain (1000);
+    pair.chainUnderTest = std::ref (chain);
+    setUp (pair);
+    pair.post.settings.usedLatency = 0;   // taken up by the first connected block
+    juce::Random random (3);
+
+    for (int i = 0; i < 4; ++i)
+        pair.runBlock (noise (pair, random));
+
+    EXPECT_GT (peakOf (pair.runBlock (noise (pair, random))), 0.1f);   // not aligned: the full noise
+
+    auto document = SettingsFixtures::stateOf (pair.post).toString();
+    ASSERT_TRUE (document.contains ("usedLatency=\"0\""));
+    document = document.replace ("usedLatency=\"0\"", "usedLatency=\"1000\"");
+    const auto utf8 = document.toStdString();
+    pair.post.setStateInformation (utf8.data(), (int) utf8.size());
+    EXPECT_EQ (pair.post.settings.usedLatency.get(), 1000);
+    EXPECT_EQ (GroupTables::getInstance().groupCommandWords[pair.group].load(), 0);
+
+    // The delay line starts empty: from its 1000th sample on, the difference is silence.
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto output = pair.runBlock (noise (pair, random));
+
+        if (i >= 2)
+            ASSERT_EQ (peakOf (output), 0.0f) << "block " << i;
+    }
+}
+
 // Word 0x400: for 4 s the pre instance outputs and queues the same white noise on
 // every channel, whatever its input, then passes its input on again.
 TEST (LatencyCompensation, PreInstanceSendsTheNoiseBurstForFourSeconds)

@@ -40,29 +40,34 @@ TEST (LatencyMeasurementRealtimeSafety, AMeasurementTrackingAndEveryRequestAlloc
 }
 
 // The same through both processors: the pre instance's noise burst and the post
-// instance's measurement, block by block as the host calls them.
+// instance's measurement, block by block as the host calls them, on a stereo and on a
+// mono bus.
 TEST (LatencyMeasurementRealtimeSafety, TheNoiseBurstAndTheMeasurementInBothInstancesAllocateNothing)
 {
-    ProcessorPair pair (0, 48000.0, 512);
-    pair.post.settings.usedLatency = 777;
-    pair.connect();
-
-    pair.post.flushFifoRequest.exchange (true);
-    GroupTables::getInstance().postCommand (pair.group, startNoiseBurst);
-    pair.post.startLatencyMeasurementRequest.exchange (true);
-
-    auto block = pair.silence();
-    juce::MidiBuffer midi;
-    AllocationCounter counter;
-
-    for (int i = 0; i < 5 * 48000 / 512; ++i)
+    for (const int channels : { 2, 1 })
     {
-        block.clear();
-        pair.pre.processBlock (block, midi);
-        pair.post.processBlock (block, midi);
-    }
+        SCOPED_TRACE (channels);
+        ProcessorPair pair (0, 48000.0, 512, channels);
+        pair.post.settings.usedLatency = 777;
+        pair.connect();
 
-    EXPECT_EQ (counter.getCount(), 0);
-    EXPECT_EQ (pair.post.settings.usedLatency.get(), 0);
-    EXPECT_LE (pair.post.measurementCountdown.get(), 0);
+        pair.post.flushFifoRequest.exchange (true);
+        GroupTables::getInstance().postCommand (pair.group, startNoiseBurst);
+        pair.post.startLatencyMeasurementRequest.exchange (true);
+
+        auto block = pair.silence();
+        juce::MidiBuffer midi;
+        AllocationCounter counter;
+
+        for (int i = 0; i < 5 * 48000 / 512; ++i)
+        {
+            block.clear();
+            pair.pre.processBlock (block, midi);
+            pair.post.processBlock (block, midi);
+        }
+
+        EXPECT_EQ (counter.getCount(), 0);
+        EXPECT_EQ (pair.post.settings.usedLatency.get(), 0);
+        EXPECT_LE (pair.post.measurementCountdown.get(), 0);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -440,5 +441,139 @@ TEST (Pairing, APostSendsNothingForAGroupItDoesNotHoldAndSpeakFor)
             expectUnchanged (2, beforeTwo);
             expectUnchanged (5, beforeFive);
         }
+    }
+}
+
+// A mono pre before a mono-to-stereo chain fills both channels of the group's queue with
+// its one channel, its noise burst too: the stereo post's bypassed right channel is the
+// pre's signal, never what an earlier stereo pair left in the queue's ring.
+TEST (Pairing, AMonoPreFeedsBothChannelsOfAStereoPost)
+{
+    constexpr int group = 7, blockSize = 512;
+
+    for (const bool noiseBurst : { false, true })
+    {
+        SCOPED_TRACE (noiseBurst ? "noise burst" : "input passed on");
+
+        {
+            // The earlier pair runs the queue's whole ring through, its right channel at -0.25.
+            ProcessorPair stereo (group, 48000.0, 32768);
+            stereo.connect();
+            auto input = stereo.silence();
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                input.setSample (0, i, 0.25f);
+                input.setSample (1, i, -0.25f);
+            }
+
+            for (int written = 0; written <= GroupTables::queueCapacity; written += input.getNumSamples())
+                stereo.runBlock (input);
+        }
+
+        VarnicAudioProcessor pre, post;
+        pre.settings.group = group;
+        post.settings.isPre = false;
+        post.settings.group = group;
+        post.settings.bypassIngredients = true;   // select outputs the bypassed signal
+        ProcessorPair::setLayout (pre, 1, 48000.0, blockSize);
+        ProcessorPair::setLayout (post, 2, 48000.0, blockSize);
+        ProcessorPair::freezeClock (pre);
+        ProcessorPair::freezeClock (post);
+        ProcessorPair::connect (pre, post);
+        skipFadeIn (post);
+
+        if (noiseBurst)
+            ASSERT_TRUE (post.postGroupCommand (startNoiseBurst));
+
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            auto mono = ramp (1, blockSize, 1 + block * blockSize);
+            pre.processBlock (mono, midi);
+            juce::AudioBuffer<float> stereoBlock (2, blockSize);
+            stereoBlock.clear();
+            post.processBlock (stereoBlock, midi);
+
+            if (block == 0)
+                continue;   // the connection's flush drops the block in flight
+
+            ASSERT_GT (mono.getMagnitude (0, blockSize), 0.0f);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (stereoBlock.getSample (c, i), mono.getSample (0, i)) << "block " << block << " channel " << c << " sample " << i;
+        }
+    }
+}
+
+// Pre A leaves the group and pre B claims its slot, both between two ticks of the post (the
+// order in which the instances' timers fire follows the order they were created in). The
+// post connects with B anew on its next tick: B takes its record and plays the generator.
+TEST (Pairing, APreThatTookTheSlotBetweenTwoTicksOfThePostIsConnectedAnew)
+{
+    constexpr int group = 1, blockSize = 480;
+    constexpr double fs = 48000.0, pi = 3.14159265358979323846;
+
+    for (const bool deleted : { true, false })
+    {
+        SCOPED_TRACE (deleted ? "pre A deleted" : "pre A moved to another group");
+        VarnicAudioProcessor post;
+        post.settings.isPre = false;
+        post.settings.group = group;
+        auto& record = post.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+        record.inputSwitchToSG = true;
+        record.generatorParameters[0].sgType = signalTypeSine;
+        record.generatorParameters[0].frequency = 1000.0;
+        record.generatorParameters[0].level = 0.5;
+        ProcessorPair::setLayout (post, 2, fs, blockSize);
+        ProcessorPair::freezeClock (post);
+
+        auto preA = std::make_unique<VarnicAudioProcessor>();
+        preA->settings.group = group;
+        ProcessorPair::setLayout (*preA, 2, fs, blockSize);
+        ProcessorPair::freezeClock (*preA);
+        ProcessorPair::connect (*preA, post);
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        preA->processBlock (block, midi);   // A takes the record the post published on connecting
+        ASSERT_GT (block.getMagnitude (0, blockSize), 0.1f);
+
+        if (deleted)
+        {
+            preA.reset();
+        }
+        else
+        {
+            preA->settings.group = group + 1;
+            ProcessorPair::tickTimers (*preA);
+        }
+
+        VarnicAudioProcessor preB;
+        preB.settings.group = group;
+        ProcessorPair::setLayout (preB, 2, fs, blockSize);
+        ProcessorPair::freezeClock (preB);
+        block.clear();
+        preB.processBlock (block, midi);
+        ProcessorPair::tickTimers (preB);
+        ASSERT_EQ (preB.connection.getState(), connectionConnected);
+
+        // The first tick connects anew (Waiting, then Connected); the next leaves it so.
+        StateRecorder heard;
+        post.connection.addListener (&heard);
+        ProcessorPair::tickTimers (post);
+        ProcessorPair::tickTimers (post);
+        post.connection.removeListener (&heard);
+        EXPECT_EQ (heard.states, (std::vector<int> { 2, 1, 2 }));
+
+        block.clear();
+        preB.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_NEAR (block.getSample (c, n), 0.25 * std::sin (2.0 * pi * 1000.0 * n / fs), 1e-6) << "channel " << c << " sample " << n;
     }
 }

@@ -1,9 +1,13 @@
 #include "support/AudioThreadStandIn.h"
+#include "support/BlockingStandIn.h"
 #include "support/ConnectedPartner.h"
 #include "support/PrePathProbe.h"
+#include "support/ProcessorPair.h"
 #include "support/SettingsFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -45,7 +49,8 @@ namespace
 // while the test's thread, as the host's message thread, loads post documents into it
 // (making it a pre again each time: its connection keeps the pre slot meanwhile). Each
 // loaded record must be in place, and saved, when the load returns, and the generators,
-// reading set 0 inside the pre path, must only ever find whole records.
+// reading set 0 inside the pre path, must only ever find whole records. Some hosts go on
+// calling blocks after releaseResources: such a pre plays as well.
 TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhole)
 {
     constexpr int numLoads = 200;
@@ -54,54 +59,116 @@ TEST (PluginStateConcurrency, StateLoadedIntoAPlayingPreReachesItsGeneratorsWhol
     for (int k = 1; k <= numLoads; ++k)
         documents.push_back (postDocument (k));
 
-    std::atomic<bool> firstLoaded { false }, tornRecord { false };
-    std::atomic<int> passesAfterFirstLoad { 0 };
-    const ParameterSharedBetweenBeforeAndAfter* setZero = nullptr;
-
-    PrePathProbe pre ([&]
+    for (const bool released : { false, true })
     {
-        if (! firstLoaded)
-            return;
+        SCOPED_TRACE (released ? "released by the host" : "prepared");
+        std::atomic<bool> firstLoaded { false }, tornRecord { false };
+        std::atomic<int> passesAfterFirstLoad { 0 };
+        const ParameterSharedBetweenBeforeAndAfter* setZero = nullptr;
 
-        if (takeOf (*setZero) < 0)
-            tornRecord = true;
+        PrePathProbe pre ([&]
+        {
+            if (! firstLoaded)
+                return;
 
-        ++passesAfterFirstLoad;
+            if (takeOf (*setZero) < 0)
+                tornRecord = true;
+
+            ++passesAfterFirstLoad;
+        });
+
+        setZero = &pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+        pre.settings.isPre = true;
+        pre.settings.group = 6;
+        ConnectedPartner post (pre, 48000.0, 256);
+        AudioThreadStandIn audioThread (pre, 256);
+        audioThread.waitForBlocks (2);   // the pre takes the record its partner published on connecting
+
+        if (released)
+            pre.releaseResources();
+
+        // The first record of the documents, so that every pass after it sees one of them.
+        pre.setStateInformation (documents[0].data(), (int) documents[0].size());
+        firstLoaded = true;
+
+        for (int k = 1; k <= numLoads; ++k)
+        {
+            SCOPED_TRACE (k);
+            pre.settings.isPre = true;
+            audioThread.waitForBlocks (2);   // at least one of them plays the record loaded before
+
+            const auto& document = documents[(size_t) k - 1];
+            pre.setStateInformation (document.data(), (int) document.size());
+
+            EXPECT_FALSE (pre.settings.isPre.get());
+            EXPECT_EQ (takeOf (*setZero), k);
+
+            if (k % 50 == 0)
+            {
+                const auto saved = SettingsFixtures::stateOf (pre);
+                EXPECT_TRUE (saved.toString().contains ("filename=\"take " + juce::String (k) + "\""));
+            }
+        }
+
+        audioThread.stop();
+
+        EXPECT_FALSE (tornRecord.load());
+        EXPECT_GE (passesAfterFirstLoad.load(), numLoads);
+        EXPECT_EQ (pre.connection.getState(), connectionConnected);
+    }
+}
+
+// The host has released a pre instance but still calls its blocks; one of them is inside
+// the pre path, about to take up a record its post has just published, when a post
+// document is loaded. The loaded record, not the published one, is set 0 once the load
+// returns, and it is what the instance, now a post, hands its own pre on connecting.
+TEST (PluginStateConcurrency, ARecordLoadedIntoAReleasedPreThatStillPlaysSurvivesAndIsUsed)
+{
+    BlockingStandIn hold;
+    std::atomic<bool> holdNextPass { false };
+    PrePathProbe instance ([&]
+    {
+        if (holdNextPass.exchange (false))
+            hold.block();
     });
 
-    setZero = &pre.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
-    pre.settings.isPre = true;
-    pre.settings.group = 6;
-    ConnectedPartner post (pre, 48000.0, 256);
-    AudioThreadStandIn audioThread (pre, 256);
-    audioThread.waitForBlocks (2);   // the pre takes the record its partner published on connecting
+    instance.settings.isPre = true;
+    instance.settings.group = 6;
+    ConnectedPartner partner (instance, 48000.0, 256);
+    AudioThreadStandIn audioThread (instance, 256);
+    audioThread.waitForBlocks (2);   // the record published on connecting is taken up
+    instance.releaseResources();
 
-    // The first record of the documents, so that every pass after it sees one of them.
-    pre.setStateInformation (documents[0].data(), (int) documents[0].size());
-    firstLoaded = true;
+    ParameterSharedBetweenBeforeAndAfter published;
+    published.generatorParameters[0].sgType = signalTypeSine;
+    published.generatorParameters[0].frequency = 330.0;
+    ASSERT_TRUE (partner.partner.publishSharedParameters (published, sharedParametersChanged));
+    holdNextPass = true;
+    hold.waitUntilBlocked();
 
-    for (int k = 1; k <= numLoads; ++k)
-    {
-        SCOPED_TRACE (k);
-        pre.settings.isPre = true;
-        audioThread.waitForBlocks (2);   // at least one of them plays the record loaded before
+    const auto document = postDocument (7);
+    std::thread messageThread ([&] { instance.setStateInformation (document.data(), (int) document.size()); });
 
-        const auto& document = documents[(size_t) k - 1];
-        pre.setStateInformation (document.data(), (int) document.size());
+    // Once the load has come as far as handing set 0 over, the held block goes on.
+    while (instance.settings.isPre.get())
+        std::this_thread::yield();
 
-        EXPECT_FALSE (pre.settings.isPre.get());
-        EXPECT_EQ (takeOf (*setZero), k);
-
-        if (k % 50 == 0)
-        {
-            const auto saved = SettingsFixtures::stateOf (pre);
-            EXPECT_TRUE (saved.toString().contains ("filename=\"take " + juce::String (k) + "\""));
-        }
-    }
-
+    hold.release();
+    messageThread.join();
     audioThread.stop();
 
-    EXPECT_FALSE (tornRecord.load());
-    EXPECT_GE (passesAfterFirstLoad.load(), numLoads);
-    EXPECT_EQ (pre.connection.getState(), connectionConnected);
+    const auto& setZero = instance.settings.getModeParameters (analysisModeSpectrum).sharedParameters;
+    EXPECT_EQ (takeOf (setZero), 7);
+
+    // The partner becomes the pre of the instance's group (the document's) and connects
+    // with the instance, a post now.
+    partner.partner.setRole (true);
+    partner.partner.settings.group = instance.settings.group.get();
+    ProcessorPair::connect (partner.partner, instance);
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    juce::MidiBuffer midi;
+    partner.partner.processBlock (block, midi);
+    EXPECT_EQ (takeOf (partner.partner.settings.getModeParameters (analysisModeSpectrum).sharedParameters), 7);
+    EXPECT_GT (block.getMagnitude (0, 256), 0.1f);
 }
