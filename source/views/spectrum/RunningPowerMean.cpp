@@ -3,7 +3,7 @@
 #include <algorithm>
 
 RunningPowerMean::RunningPowerMean (int maxBins)
-    : means ((size_t) std::max (0, maxBins), 0.0)
+    : means ((size_t) maxBins, 0.0)
 {
 }
 
@@ -16,9 +16,8 @@ void RunningPowerMean::add (const float* bins, int numBins, juce::uint64 framesB
 {
     jassert (numBins <= (int) means.size());
     const auto frames = (double) framesBefore + 1.0;
-    const auto count = std::min (numBins, (int) means.size());
 
-    for (int j = 0; j < count; ++j)
+    for (int j = 0; j < numBins; ++j)
     {
         const auto power = bins[2 * j] * bins[2 * j] + bins[2 * j + 1] * bins[2 * j + 1];
         auto& mean = means[(size_t) j];
