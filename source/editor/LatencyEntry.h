@@ -8,8 +8,9 @@
     into its hidden box. Each is accepted only within what the engine can apply. */
 struct LatencyEntry
 {
-    /** The label's text as edited: the digit run at its end, accepted from 0 up to the
-        longest delay the bypassed signal can be given. */
+    /** The label's text as edited: an optional "L =" and a whole number, with white
+        space around them, accepted from 0 up to the longest delay the bypassed signal
+        can be given. Any other text is no latency. */
     static std::optional<int> parseUsedLatency (const juce::String& text);
 
     /** The largest rough offset the box accepts; a measurement may store larger ones. */

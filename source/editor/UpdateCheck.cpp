@@ -188,7 +188,7 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
     const auto* bytes = static_cast<const char*> (body.getData());
     const bool isText = juce::CharPointer_UTF8::isValidString (bytes, (int) body.getSize());
     const auto text = isText ? juce::String::fromUTF8 (bytes, (int) body.getSize()) : juce::String();
-    std::cout << "Reponse : " << text << std::endl;
+    std::cout << responseEcho (text) << std::endl;
 
     if (cancelled || brokenOff)
     {
@@ -201,6 +201,26 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
         storeList (text);
 
     return true;
+}
+
+juce::String UpdateCheck::responseEcho (const juce::String& text)
+{
+    juce::MemoryOutputStream echo ((size_t) text.getNumBytesAsUTF8() + 16);
+    echo << "Reponse : ";
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        // C1 controls too: some terminals take U+009B as the start of a sequence, as ESC [.
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+
+        if (control && c != '\n' && c != '\r')
+            echo << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
+        else
+            echo.appendUTF8Char (c);
+    }
+
+    return echo.toUTF8();
 }
 
 bool UpdateCheck::storeList (const juce::String& text)

@@ -44,6 +44,11 @@ public:
         product with the running major version. */
     bool isUpdateAvailable (const juce::String& product, const juce::String& running, juce::String& page);
 
+    /** The line the fetch writes to standard output for an answer: "Reponse : " and the
+        text, with every control character but the line ends written as \xNN (its code in
+        hex), so that an answer cannot drive the terminal it is echoed to. */
+    static juce::String responseEcho (const juce::String& text);
+
     /** Stops a fetch in progress and every later one; callable from any thread. */
     void cancelDownload();
 

@@ -174,18 +174,24 @@ TEST (ProcessingControls, KnobsShowDecibelsNeverNaN)
     EXPECT_NEAR (GainDecibels::toGain (-99.0), 1.122e-5f, 1e-8f);
 }
 
-TEST (ProcessingControls, TypedLatencyBeyondTheDelayLineIsRefused)
+TEST (ProcessingControls, TypedLatencyIsRefusedUnlessAWholeNumberWithinTheDelayLine)
 {
     EditorRig rig (false, 4, 48000.0, [] (auto& s) { s.usedLatency = 120; });
     auto& editor = rig.openEditor();
 
-    for (const char* text : { "L = 262144", "L = 4294967776", "L = 99999999999999999999" })
+    // Refused: the delay line keeps its latency and is not reset, the label shows it again.
+    for (const char* text : { "L = 262144", "L = 4294967776", "L = 99999999999999999999",
+                              "1,000", "1000.5", "-300", "480 samples", "", "L = 12ab" })
     {
         editor.latencyLabel.setText (text, juce::sendNotificationSync);
         EXPECT_EQ ((int) rig.processor.settings.usedLatency, 120) << text;
         EXPECT_FALSE (rig.processor.resetDelayRequest.exchange (false)) << text;
         EXPECT_EQ (editor.latencyLabel.getText(), "L = 120") << text;
     }
+
+    editor.latencyLabel.setText (" L = 480 ", juce::sendNotificationSync);
+    EXPECT_EQ ((int) rig.processor.settings.usedLatency, 480);
+    EXPECT_TRUE (rig.processor.resetDelayRequest.exchange (false));
 
     editor.latencyLabel.setText ("L = 262143", juce::sendNotificationSync);
     EXPECT_EQ ((int) rig.processor.settings.usedLatency, 262143);

@@ -5,6 +5,7 @@
 #include "engine/settings/IntegerText.h"
 #include "support/JuceAssertionLog.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/StandardOutputCapture.h"
 #include "support/UpdateListFixtures.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,48 @@ TEST_F (UpdateCheckTest, ARedirectIsNotFollowed)
     }
 
     EXPECT_EQ (target.getRequestCount(), 0);
+}
+
+// The echo of an answer is a log line, not a channel to the terminal it is shown on.
+TEST (UpdateCheckEcho, ControlCharactersButLineEndsAreEscaped)
+{
+    struct Case { juce::String body; juce::String echoed; };
+    const Case cases[] = {
+        { "<Updates/>", "<Updates/>" },
+        { "", "" },
+        { "a\r\nb\nc\rd", "a\r\nb\nc\rd" },
+        { "\x1b]0;owned\a", "\\x1B]0;owned\\x07" },
+        { "\x1b[2J\x1b[31mred", "\\x1B[2J\\x1B[31mred" },
+        { "tab\there", "tab\\x09here" },
+        { "\x01\x1f\x7f", "\\x01\\x1F\\x7F" },
+        { juce::String::charToString (0x9b) + "31m", "\\x9B31m" },
+        { juce::String::charToString (0x80) + juce::String::charToString (0x9f), "\\x80\\x9F" },
+        { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xc2\xa0 \xe6\x97\xa5")),
+          juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xc2\xa0 \xe6\x97\xa5")) },   // printable beyond ASCII stays
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateCheck::responseEcho (c.body), "Reponse : " + c.echoed) << c.echoed;
+}
+
+TEST_F (UpdateCheckTest, AFetchedAnswerReachesStandardOutputWithoutItsControlCharacters)
+{
+    LoopbackHttpServer server;
+    const auto body = "\x1b]0;owned\a" + listWith ({ { "1.4.0", "https://example.com/new" } });
+    server.setReply (200, body);
+
+    std::string written;
+    {
+        StandardOutputCapture capture;
+        juce::String error;
+        EXPECT_TRUE (makeCheck (server.getAddress()).downloadUpdateInfo (error));
+        written = capture.getText();
+    }
+
+    EXPECT_EQ (written.find ('\x1b'), std::string::npos);
+    EXPECT_EQ (written.find ('\a'), std::string::npos);
+    const auto echo = "Reponse : \\x1B]0;owned\\x07" + listWith ({ { "1.4.0", "https://example.com/new" } }) + "\n";
+    EXPECT_NE (written.find (echo.toStdString()), std::string::npos) << written;
 }
 
 // Judged by the rule itself: a refused address never reaches the network, not even in

@@ -30,19 +30,3 @@ juce::int64 IntegerText::readLeadingInt64 (const juce::String& text) noexcept
 
     return negative ? -magnitude : magnitude;
 }
-
-int IntegerText::readTrailingDigits (const juce::String& text) noexcept
-{
-    int start = text.length();
-
-    while (start > 0 && juce::CharacterFunctions::isDigit (text[start - 1]))
-        --start;
-
-    constexpr juce::int64 limit = std::numeric_limits<int>::max();
-    juce::int64 value = 0;
-
-    for (int i = start; i < text.length(); ++i)
-        value = std::min (limit, value * 10 + (text[i] - '0'));
-
-    return (int) value;
-}

@@ -13,9 +13,4 @@ struct IntegerText
     /** The same reading held at the int64 limits instead, for numbers such as
         millisecond times that do not fit an int. */
     static juce::int64 readLeadingInt64 (const juce::String& text) noexcept;
-
-    /** The run of decimal digits at the end of the text, read as a number: "L = 480"
-        gives 480, a text not ending in a digit gives 0. A run too long for an int
-        saturates at the largest int. */
-    static int readTrailingDigits (const juce::String& text) noexcept;
 };

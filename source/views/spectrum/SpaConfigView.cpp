@@ -42,7 +42,7 @@ SpaConfigView::SpaConfigView (SpectrumAnalyzer& analyzer, SpeAnaOscilloParameter
 
     averageModeCombo.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Spectrum Analyzer Operation Mode. EXP AVG is exponential averaging as per the specified decay rate [dB/s]. AVG is the infinite linear averaging. MAX is peak hold. Averaging is reset by right click on the spectrum.");
     decaySlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Decay rate [dB/s] (negative value) defines the speed at which the averaged level decreases, with higher values resulting in longer averaging. This is applicable for EXP AVG mode.");
-    slopeSlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "This parameter, specified in dB/kHz, applies a slope to the FFT spectrum display centered around 1 kHz.");
+    slopeSlider.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "This parameter, specified in dB/oct, applies a slope to the FFT spectrum display centered around 1 kHz.");
     highlightEdgesToggle.onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "When enabled, edges are more emphasized, making it easier to visualize narrow spectrum peaks.");
     peakMarkersBox.textEditor->onMouseEnterExit = SpotHelpViewIF::hoverCallback (spotHelp, "Number of peak markers to display.");
 

@@ -42,7 +42,7 @@ public:
     ComboBoxEx averageModeCombo;
     juce::Label decayLabel { "Decay", "Decay rate [dB/s] :" };
     SliderEx decaySlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
-    juce::Label slopeLabel { "Slope", "Slope [dB/kHz] :" };
+    juce::Label slopeLabel { "Slope", "Slope [dB/oct] :" };
     SliderEx slopeSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
     ToggleButtonEx highlightEdgesToggle { "Highlight Edges" };
     juce::Label peakMarkersLabel { "Num. peak markers", "Num. peak markers :" };

@@ -261,6 +261,9 @@ void SpectrumAnalyzerEngine::reset (int frameLength)
     for (auto& region : powerAccumulators)
         std::fill (region.begin(), region.end(), 0.0f);
 
+    for (auto& means : powerMeans)
+        means.clear();
+
     averageCount = 0;
     writePosition = syncMode.get() == syncModeFreeRun ? -frameLength : 0;
     std::fill (std::begin (slotToggle), std::end (slotToggle), 1);
@@ -308,7 +311,6 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
                                           * (double) (n / overlapCount) / 10.0);
     const auto weight = (float) (1.0 - decay);
     const auto averageMode = parameters.spaAvgMode.get();
-    const auto count = (float) averageCount;
 
     for (int i = 0; i < numTransformed; ++i)
     {
@@ -322,7 +324,7 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
                 break;
 
             case averageModeArithmetic:
-                updateBins (bins, region, n / 2, [count] (float v, float p) { return (count * v + p) / (count + 1.0f); });
+                powerMeans[signalBuffers[i]].add (bins, n / 2, averageCount, region);
                 break;
 
             case averageModeMaximum:

@@ -4,6 +4,7 @@
 #include "HammersteinIdentifier.h"
 #include "RealFft.h"
 #include "RefPatternMatcher.h"
+#include "RunningPowerMean.h"
 #include "SampleRateSetting.h"
 #include "engine/AnalysisFrameChannel.h"
 #include "engine/AudioFifoBuffer.h"
@@ -126,6 +127,11 @@ private:
     // Written by the worker under analysisLock; read under it by the message thread.
     int slotToggle[maxOverlap] { 1, 1, 1, 1 };          // per overlap, the half holding its last frame
     juce::uint64 averageCount = 0;
+
+    // Worker only, under analysisLock: the arithmetic means of buffers 0 to 3, which it
+    // writes into their power regions.
+    RunningPowerMean powerMeans[4] { RunningPowerMean (powerRegionSize), RunningPowerMean (powerRegionSize),
+                                     RunningPowerMean (powerRegionSize), RunningPowerMean (powerRegionSize) };
 
     // Replaced by the message thread under analysisLock; used by the worker under it.
     std::unique_ptr<RealFft> fft;

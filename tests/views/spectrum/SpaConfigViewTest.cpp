@@ -209,6 +209,23 @@ TEST (SpaConfigView, FollowsTheEditorsZoomWithinHalfASecond)
     EXPECT_EQ (view->getBounds(), R (0, 0, 280, 432));
 }
 
+TEST (SpaConfigView, LabelsNameTheUnitsTheDisplayApplies)
+{
+    // The slope tilts the display by its value per octave about 1 kHz, the decay is per second.
+    ViewFixture f;
+    auto& v = *f.view;
+
+    const std::pair<juce::Label*, const char*> cases[] = {
+        { &v.averageModeLabel,  "Average Mode :" },
+        { &v.decayLabel,        "Decay rate [dB/s] :" },
+        { &v.slopeLabel,        "Slope [dB/oct] :" },
+        { &v.peakMarkersLabel,  "Num. peak markers :" },
+    };
+
+    for (const auto& [label, text] : cases)
+        EXPECT_EQ (label->getText(), text);
+}
+
 TEST (SpaConfigView, HoverHelpOfEveryControlButTheLabels)
 {
     ViewFixture f;
@@ -221,7 +238,7 @@ TEST (SpaConfigView, HoverHelpOfEveryControlButTheLabels)
     {
         { &v.averageModeCombo, "Spectrum Analyzer Operation Mode. EXP AVG is exponential averaging as per the specified decay rate [dB/s]. AVG is the infinite linear averaging. MAX is peak hold. Averaging is reset by right click on the spectrum." },
         { &v.decaySlider, "Decay rate [dB/s] (negative value) defines the speed at which the averaged level decreases, with higher values resulting in longer averaging. This is applicable for EXP AVG mode." },
-        { &v.slopeSlider, "This parameter, specified in dB/kHz, applies a slope to the FFT spectrum display centered around 1 kHz." },
+        { &v.slopeSlider, "This parameter, specified in dB/oct, applies a slope to the FFT spectrum display centered around 1 kHz." },
         { &v.highlightEdgesToggle, "When enabled, edges are more emphasized, making it easier to visualize narrow spectrum peaks." },
         { v.peakMarkersBox.textEditor.get(), "Number of peak markers to display." },
         { &v.averageModeLabel, "" },

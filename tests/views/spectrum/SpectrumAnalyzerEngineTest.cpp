@@ -203,6 +203,34 @@ TEST (SpectrumAnalyzerEngine, AveragingFollowsItsMode)
     }
 }
 
+TEST (SpectrumAnalyzerEngine, ArithmeticMeanIsTheFramesMeanRoundedOnce)
+{
+    // A level of k / 256 over 256 points puts exactly k into bin 0: power k^2, rounded to
+    // float. The mean shown is the mean of those powers rounded once; a rounding of the
+    // running mean that carried into the next frame would miss it by a step of float,
+    // and over millions of frames by tenths of a dB.
+    const std::vector<int> cases[] = { { 6200, 1501, 1365 }, { 9870, 1150, 7245 } };
+    constexpr int n = 256;
+
+    for (const auto& ks : cases)
+    {
+        SCOPED_TRACE (ks[0]);
+        SpectrumEngineRig rig (Options { .fftOrder = 8, .target = analysisTargetLeft, .averageMode = averageModeArithmetic });
+        std::vector<float> signal;
+        double sum = 0.0;
+
+        for (size_t j = 0; j < ks.size(); ++j)
+        {
+            signal.resize ((size_t) n * (j + 2), (float) ks[j] / (float) n);
+            sum += (double) (float) ((double) ks[j] * ks[j]);
+        }
+
+        rig.feed (AnalysisFrames::dualMono (signal, signal));
+        EXPECT_EQ (rig.power (0, 0), (float) (sum / (double) ks.size()));
+        EXPECT_EQ (rig.power (2, 0), (float) (sum / (double) ks.size()));
+    }
+}
+
 //==============================================================================
 TEST (SpectrumAnalyzerEngine, FramesCompleteOnTheirSchedule)
 {
@@ -331,6 +359,22 @@ TEST (SpectrumAnalyzerEngine, ResetClearsResultsAndPublishesNoSlotBeingWritten)
         ASSERT_EQ (rig.bin (0, false, i), std::complex<float>()) << i;
         ASSERT_EQ (rig.bin (0, true, i), std::complex<float>()) << i;
     }
+}
+
+TEST (SpectrumAnalyzerEngine, ArithmeticMeanStartsAfreshAfterAReset)
+{
+    // Window off, 256 points: a constant level c puts 256 c into bin 0. The first frame
+    // after a reset shows its own power, however loud the averaged frames before it were.
+    SpectrumEngineRig rig (Options { .fftOrder = 8, .target = analysisTargetLeft, .averageMode = averageModeArithmetic });
+    const std::vector<float> loud (3 * 256, 1.0e6f);
+    rig.feed (AnalysisFrames::dualMono (loud, loud));
+    ASSERT_NEAR (rig.power (0, 0) / (2.56e8 * 2.56e8), 1.0, 1.0e-5);
+
+    rig.reset();
+    const std::vector<float> faint (2 * 256, 1.0e-3f);    // a frame of pre-roll, then one frame
+    rig.feed (AnalysisFrames::dualMono (faint, faint));
+    EXPECT_NEAR (rig.power (0, 0) / (0.256 * 0.256), 1.0, 1.0e-5);
+    EXPECT_NEAR (rig.power (2, 0) / (0.256 * 0.256), 1.0, 1.0e-5);
 }
 
 TEST (SpectrumAnalyzerEngine, FrameOfAnOlderLengthReadsOnlyItsOwnSamples)

@@ -55,8 +55,9 @@ namespace
 
 TEST (SpectrumCurveBuilder, SlopeTiltsTheLevelAboutOneKilohertz)
 {
-    // 51200 Hz / 1024 puts 500 Hz on bin 10, 1 kHz on 20 and 2 kHz on 40; a flat
-    // level of -60 dB shows 4.5 dB lower, unchanged and 4.5 dB higher there.
+    // 51200 Hz / 1024 puts 500 Hz on bin 10, 1 kHz on 20, 2 kHz on 40 and 3 kHz on 60;
+    // a flat level of -60 dB shows 4.5 dB lower, unchanged and 4.5 dB higher there, and
+    // 4.5 x log2 (3) = 7.13 dB higher at 3 kHz: 4.5 dB per octave, not 9 dB for 2 kHz more.
     constexpr int n = 1024;
     constexpr double rate = 51200.0;
     SpectrumCurveBuilder::Options o;
@@ -65,7 +66,7 @@ TEST (SpectrumCurveBuilder, SlopeTiltsTheLevelAboutOneKilohertz)
     o.sampleRate = rate;
     o.slope = 4.5f;
 
-    const std::pair<int, float> cases[] = { { 10, -64.5f }, { 20, -60.0f }, { 40, -55.5f } };
+    const std::pair<int, float> cases[] = { { 10, -64.5f }, { 20, -60.0f }, { 40, -55.5f }, { 60, -52.8677f } };
 
     for (const auto& [bin, expected] : cases)
     {
