@@ -20,6 +20,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -109,11 +110,11 @@ namespace
 
         if (request == SandboxedDecoder::probeFillingStandardError)
         {
-            static const char block[1 << 20] = {};
+            const std::vector<char> block (1 << 20, 'x');
             juce::int64 written = 0;
 
             for (int i = 0; i < 16; ++i)
-                written += juce::jmax ((ssize_t) 0, ::write (2, block, sizeof (block)));
+                written += juce::jmax ((ssize_t) 0, ::write (2, block.data(), block.size()));
 
             report (juce::String (written) + " bytes written to standard error");
         }

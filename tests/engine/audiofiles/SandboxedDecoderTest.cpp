@@ -179,7 +179,8 @@ TEST (SandboxedDecoder, WhatAChildWritesBesideItsReplyReachesNothingOfTheHosts)
         ::close (hostsStandardError);
 
         EXPECT_EQ (reply.refusal, c.reason);
-        EXPECT_EQ (log.loadFileAsString(), hostsLine);
+        EXPECT_EQ (log.getSize(), (juce::int64) hostsLine.getNumBytesAsUTF8());
+        EXPECT_TRUE (log.loadFileAsString() == hostsLine);
         EXPECT_TRUE (ChildProcesses::list().empty());
     }
 }
