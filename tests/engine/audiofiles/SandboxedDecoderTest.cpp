@@ -120,7 +120,7 @@ TEST (SandboxedDecoder, CallsAFileMakesFromInsideTheChildEndIt)
     const auto ended = "the decoder failed on it (SIGSYS)";
 
     const struct { juce::String request; const char* reason; } cases[] = {
-        { killing (SpawnedProcess::currentProcessId()), ended },
+        { killing (SpawnedProcess::currentProcessId()), ended },   // through the wall, it would end this test
         { killing (bystander.getPid()), ended },
         { SandboxedDecoder::probeCallingAsX32, ended },
         { SandboxedDecoder::probeCallingAsI386, ended },
