@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -33,6 +35,15 @@ namespace
         return ::setrlimit (resource, &limit) == 0;
     }
 
+    /** A child of a host run as root would keep every capability; an empty set of each
+        kind takes them from this process for good. */
+    bool dropCapabilities()
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] {};
+        return ::syscall (SYS_capset, &header, none) == 0;
+    }
+
     juce::String installFilter()
     {
         auto* filter = seccomp_init (SCMP_ACT_KILL_PROCESS);
@@ -41,14 +52,19 @@ namespace
             return "no system-call filter";
 
         // Reading is by offset from the input alone; writing only to the output and to
-        // standard error, where the C library reports a fatal error before it aborts.
-        // Memory comes from brk and anonymous maps, never executable.
+        // standard error (/dev/null), where the C library reports a fatal error before it
+        // aborts. Memory comes from brk and anonymous maps, never executable; the
+        // allocator, as this program sets it, gives no advice on it (madvise). Signals go
+        // only to this process, as abort() sends them.
         const auto allowed = [filter] (int call, std::initializer_list<scmp_arg_cmp> arguments = {})
         {
             return seccomp_rule_add_array (filter, SCMP_ACT_ALLOW, call, (unsigned int) arguments.size(), arguments.begin()) == 0;
         };
 
-        const auto ok = allowed (SCMP_SYS (pread64), { SCMP_A0 (SCMP_CMP_EQ, 0) })
+        // A call of another architecture (x32 numbers, int 0x80) would otherwise end only
+        // the thread that made it.
+        const auto ok = seccomp_attr_set (filter, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) == 0
+            && allowed (SCMP_SYS (pread64), { SCMP_A0 (SCMP_CMP_EQ, 0) })
             && allowed (SCMP_SYS (write), { SCMP_A0 (SCMP_CMP_EQ, 1) })
             && allowed (SCMP_SYS (write), { SCMP_A0 (SCMP_CMP_EQ, 2) })
             && allowed (SCMP_SYS (writev), { SCMP_A0 (SCMP_CMP_EQ, 2) })
@@ -57,7 +73,6 @@ namespace
             && allowed (SCMP_SYS (close))
             && allowed (SCMP_SYS (munmap))
             && allowed (SCMP_SYS (mremap))
-            && allowed (SCMP_SYS (madvise))
             && allowed (SCMP_SYS (brk))
             && allowed (SCMP_SYS (sysinfo))       // the C library's qsort sizes its buffer by it
             && allowed (SCMP_SYS (futex))
@@ -65,7 +80,7 @@ namespace
             && allowed (SCMP_SYS (rt_sigreturn))
             && allowed (SCMP_SYS (gettid))        // abort() raises its signal with these
             && allowed (SCMP_SYS (getpid))
-            && allowed (SCMP_SYS (tgkill))
+            && allowed (SCMP_SYS (tgkill), { SCMP_A0 (SCMP_CMP_EQ, (scmp_datum_t) ::getpid()) })
             && allowed (SCMP_SYS (exit))
             && allowed (SCMP_SYS (exit_group));
 
@@ -88,6 +103,10 @@ juce::String ProcessSandbox::enter (const Limits& limits, pid_t parent)
     if (limits.memoryBytes > 0 && ! setLimit (RLIMIT_AS, (rlim_t) limits.memoryBytes, (rlim_t) limits.memoryBytes))
         return errorText ("no memory limit", errno);
 
+    // Whatever descriptor it is handed, it grows no file (SIGXFSZ).
+    if (! setLimit (RLIMIT_FSIZE, 0, 0))
+        return errorText ("no file size limit", errno);
+
     // Set after exec, so it holds only if the parent has not already gone (and this
     // process been handed to another).
     if (::prctl (PR_SET_PDEATHSIG, SIGKILL) != 0)
@@ -95,6 +114,9 @@ juce::String ProcessSandbox::enter (const Limits& limits, pid_t parent)
 
     if (::getppid() != parent)
         return "the parent is gone";
+
+    if (! dropCapabilities())
+        return errorText ("no dropping of capabilities", errno);
 
     // Loading the filter also sets no-new-privileges (libseccomp's default).
     return installFilter();

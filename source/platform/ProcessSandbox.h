@@ -6,9 +6,10 @@
 
 /** The walls a program that parses outside bytes puts up around itself at the top of
     main, before it reads a byte of them: limits on its CPU time and memory, no core
-    file, its end when its parent ends, and a system-call filter that leaves it only
-    reading its input (descriptor 0), writing its output (1) and standard error (2),
-    managing its memory and exiting. It can open, create or connect nothing.
+    file and no file grown, its end when its parent ends, no capabilities, and a
+    system-call filter that leaves it only reading its input (descriptor 0), writing its
+    output (1) and standard error (2), managing its memory, signalling itself and
+    exiting. It can open, create or connect nothing.
 
     Part of the decoder program only: it replaces malloc for the whole process.
 */

@@ -43,6 +43,9 @@ SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArr
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, inputDescriptor, 0);
     posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+    // Not the host's own: what the child writes there reaches neither its log nor its
+    // terminal.
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
     // Whatever the host left open without close-on-exec stays out of the child's reach.
     posix_spawn_file_actions_addclosefrom_np (&actions, 3);
 

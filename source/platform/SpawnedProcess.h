@@ -10,9 +10,9 @@
 
     The child is started with posix_spawn (safe from any thread of a host that holds
     locks), with an empty environment, every signal at its default and unblocked, and
-    only three descriptors: the given input as 0, a pipe read here as 1, and the host's
-    standard error as 2. Whichever thread creates it, never the audio or message thread:
-    the waits below block it.
+    only three descriptors: the given input as 0, a pipe read here as 1, and /dev/null as
+    2. Whichever thread creates it, never the audio or message thread: the waits below
+    block it.
 */
 class SpawnedProcess
 {

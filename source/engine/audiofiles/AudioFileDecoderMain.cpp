@@ -12,8 +12,15 @@
 #include "platform/ProcessSandbox.h"
 #include "platform/RegularFileInputStream.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -38,15 +45,49 @@ namespace
         return string.containsOnly ("0123456789") && string.isNotEmpty() ? string.getLargeIntValue() : -1;
     }
 
-    /** Requests the tests make of the sandbox itself. */
+    bool callsAnotherArchitecture (const juce::String& request)
+    {
+        return request == SandboxedDecoder::probeCallingAsX32 || request == SandboxedDecoder::probeCallingAsI386;
+    }
+
+    // A thread started before the sandbox (none can be started inside it), that answers
+    // if the call of another architecture ends only the thread that made it.
+    juce::MemoryBlock survivorsReply;
+    pthread_t mainThread;
+
+    void startSurvivor()
+    {
+        {
+            juce::MemoryOutputStream reply (survivorsReply, false);
+            DecoderReply::writeRefusal (reply, "the process outlived the thread that made the call");
+        }
+
+        mainThread = ::pthread_self();
+
+        std::thread ([]
+        {
+            ::pthread_join (mainThread, nullptr);
+            DescriptorOutputStream::writeAll (outputDescriptor, survivorsReply.getData(), survivorsReply.getSize());
+            ::_exit (0);
+        }).detach();
+    }
+
+    /** Requests the tests make of the sandbox itself, each a call the filter must end
+        the process on (or, for abort(), let through); a process that goes on answers
+        what it did. */
     void runProbe (const juce::String& request)
     {
+        const auto report = [] (const juce::String& whatHappened)
+        {
+            DescriptorOutputStream out (outputDescriptor);
+            DecoderReply::writeRefusal (out, whatHappened);
+            ::_exit (0);
+        };
+
         if (request == SandboxedDecoder::probeOpeningAFile)
         {
-            // The filter ends the process here.
             juce::FileInputStream opened (juce::File ("/etc/hostname"));
-            DescriptorOutputStream out (outputDescriptor);
-            DecoderReply::writeRefusal (out, opened.openedOk() ? "a file was opened" : "a file could not be opened");
+            report (opened.openedOk() ? "a file was opened" : "a file could not be opened");
         }
 
         if (request == SandboxedDecoder::probeSpinning)
@@ -55,6 +96,53 @@ namespace
 
             for (;;)
                 turns = turns + 1;
+        }
+
+        if (request.startsWith (SandboxedDecoder::probeKilling))
+        {
+            const auto target = (pid_t) parseNumber (request.fromFirstOccurrenceOf (SandboxedDecoder::probeKilling, false, false).toRawUTF8());
+            const auto result = ::syscall (SYS_tgkill, target, target, SIGKILL);
+            report ("tgkill returned " + juce::String (result));
+        }
+
+        if (request == SandboxedDecoder::probeAborting)
+            std::abort();
+
+        if (request == SandboxedDecoder::probeFillingStandardError)
+        {
+            const std::vector<char> block (1 << 20, 'x');
+            juce::int64 written = 0;
+
+            for (int i = 0; i < 16; ++i)
+                written += juce::jmax ((ssize_t) 0, ::write (2, block.data(), block.size()));
+
+            report (juce::String (written) + " bytes written to standard error");
+        }
+
+        if (request == SandboxedDecoder::probeCallingAsX32)
+        {
+            const auto result = ::syscall (__X32_SYSCALL_BIT | SYS_getpid);
+            report ("an x32 call returned " + juce::String (result));
+        }
+
+        if (request == SandboxedDecoder::probeCallingAsI386)
+        {
+            long result = 20;   // getpid in the i386 numbering
+            asm volatile ("int $0x80" : "+a" (result) : : "memory", "r8", "r9", "r10", "r11");
+            report ("an i386 call returned " + juce::String (result));
+        }
+
+        if (request == SandboxedDecoder::probeAdvisingOnMemory)
+        {
+            auto* page = ::mmap (nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            const auto result = ::madvise (page, 4096, MADV_WILLNEED);
+            report ("madvise returned " + juce::String (result));
+        }
+
+        if (request == SandboxedDecoder::probeMappingExecutable)
+        {
+            const auto* code = ::mmap (nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            report (code == MAP_FAILED ? "no executable map was made" : "an executable map was made");
         }
     }
 }
@@ -85,6 +173,9 @@ int main (int argc, char** argv)
         juce::MemoryOutputStream reply (outOfMemoryReply, false);
         DecoderReply::writeRefusal (reply, SandboxedDecoder::outOfMemoryReason (limits.memoryBytes));
     }
+
+    if (callsAnotherArchitecture (request))
+        startSurvivor();
 
     DescriptorOutputStream out (outputDescriptor);
     const auto whyNoSandbox = ProcessSandbox::enter (limits, (pid_t) parent);

@@ -1,4 +1,5 @@
 #include "engine/audiofiles/SandboxedDecoder.h"
+#include "platform/SpawnedProcess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ChildProcesses.h"
 #include "support/HostileVorbisFiles.h"
@@ -37,8 +38,9 @@ namespace
 }
 
 // While a child runs, the system shows its walls: a system-call filter, no new
-// privileges, its CPU, memory and core limits, and no descriptor but its file, its reply
-// and standard error, although the test process holds one open that a child would
+// privileges, no capabilities (although the tests may run as root), its CPU, memory,
+// file size and core limits, and no descriptor but its file, its reply and standard
+// error, which is /dev/null, although the test process holds one open that a child would
 // inherit. A child that tries to open a file is killed by the filter.
 TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
 {
@@ -61,8 +63,10 @@ TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
 
         const auto pid = children.front();
         seen.add (ChildProcesses::statusLine (pid, "NoNewPrivs:"));
+        seen.add (ChildProcesses::statusLine (pid, "CapPrm:"));
+        seen.add (ChildProcesses::statusLine (pid, "CapEff:"));
 
-        for (const auto* limit : { "Max cpu time", "Max address space", "Max core file size" })
+        for (const auto* limit : { "Max cpu time", "Max address space", "Max file size", "Max core file size" })
         {
             // The name takes the first 26 columns; soft limit, hard limit and unit follow.
             juce::StringArray words;
@@ -78,21 +82,107 @@ TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
 
         descriptors.sortNatural();
         seen.add ("descriptors: " + descriptors.joinIntoString (" "));
+        seen.add ("standard error: " + juce::File ("/proc/" + juce::String (pid) + "/fd/2").getLinkedTarget().getFullPathName());
         return true;
     }, stopped);
 
     ::close (inheritable);
     EXPECT_TRUE (stopped);
     EXPECT_EQ (seen.joinIntoString ("\n"), juce::StringArray ({ "NoNewPrivs:\t1",
+                                                                "CapPrm:\t0000000000000000",
+                                                                "CapEff:\t0000000000000000",
                                                                 "Max cpu time: 7 8 seconds",
                                                                 "Max address space: 314572800 314572800 bytes",
+                                                                "Max file size: 0 0 bytes",
                                                                 "Max core file size: 0 0 bytes",
-                                                                "descriptors: 0 1 2" }).joinIntoString ("\n"));
+                                                                "descriptors: 0 1 2",
+                                                                "standard error: /dev/null" }).joinIntoString ("\n"));
 
     stopped = false;
     const auto reply = SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeOpeningAFile, nullptr, stopped);
     EXPECT_EQ (reply.refusal, "the decoder failed on it (SIGSYS)");
     EXPECT_TRUE (ChildProcesses::list().empty());
+}
+
+// Calls that code a file took over would make to harm the host or leave the sandbox,
+// each made from inside the child's filter, end the child (SIGSYS): tgkill on the host
+// or on another process, which both go on; a call of another architecture, which ends
+// the whole process although a second thread waits to answer if only the calling thread
+// ended; advice on memory the allocator never gives; an executable map. abort(), which
+// signals the child itself, still ends it as usual.
+TEST (SandboxedDecoder, CallsAFileMakesFromInsideTheChildEndIt)
+{
+    RegularFileInputStream stream (shortWav());
+    SpawnedProcess bystander (juce::File ("/bin/sleep"), { "600" }, stream.getDescriptor());
+    ASSERT_EQ (bystander.getStartError(), "");
+
+    const auto killing = [] (pid_t target) { return SandboxedDecoder::probeKilling + juce::String (target); };
+    const auto ended = "the decoder failed on it (SIGSYS)";
+
+    const struct { juce::String request; const char* reason; } cases[] = {
+        { killing (SpawnedProcess::currentProcessId()), ended },   // through the wall, it would end this test
+        { killing (bystander.getPid()), ended },
+        { SandboxedDecoder::probeCallingAsX32, ended },
+        { SandboxedDecoder::probeCallingAsI386, ended },
+        { SandboxedDecoder::probeAdvisingOnMemory, ended },
+        { SandboxedDecoder::probeMappingExecutable, ended },
+        { SandboxedDecoder::probeAborting, "the decoder failed on it (SIGABRT)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        bool stopped = false;
+        EXPECT_EQ (SandboxedDecoder::run (stream, "wav", c.request, nullptr, stopped).refusal, c.reason);
+        EXPECT_EQ (ChildProcesses::list(), std::vector<int> { bystander.getPid() });
+    }
+
+    const auto bystandersState = ChildProcesses::statusLine (bystander.getPid(), "State:");
+    EXPECT_TRUE (bystandersState.isNotEmpty() && ! bystandersState.contains ("zombie")) << bystandersState;
+}
+
+// What a child writes beside its reply reaches nothing of the host's: 16 MiB written to
+// standard error from inside the filter leave the host's own standard error, a log file
+// here, as it was. A child handed a file as its standard error all the same (by a
+// wrapper that runs the program) cannot grow it.
+TEST (SandboxedDecoder, WhatAChildWritesBesideItsReplyReachesNothingOfTheHosts)
+{
+    const ScratchFolder folder ("decoder-standard-error");
+    const auto log = folder.getChildFile ("host.log");
+    const auto program = SandboxedDecoder::getSettings().program;
+    const auto wrapped = ChildProcesses::script (folder.get(), "wrapped",
+                                                 "exec '" + program.getFullPathName() + "' \"$@\" 2>>'" + log.getFullPathName() + "'");
+    RegularFileInputStream stream (shortWav());
+
+    const struct { const char* name; juce::File program; const char* reason; } cases[] = {
+        { "a child as the plug-in starts it", program, "16777216 bytes written to standard error" },
+        { "a child whose standard error is a file", wrapped, "the decoder failed on it (SIGXFSZ)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::String hostsLine ("a line the host wrote\n");
+        log.replaceWithText (hostsLine, false, false, "\n");
+        const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = c.program; });
+
+        // The test's own standard error is the log while the child starts.
+        const auto hostsStandardError = ::dup (2);
+        const auto logged = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE (logged, 0);
+        ::dup2 (logged, 2);
+        ::close (logged);
+
+        bool stopped = false;
+        const auto reply = SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeFillingStandardError, nullptr, stopped);
+        ::dup2 (hostsStandardError, 2);
+        ::close (hostsStandardError);
+
+        EXPECT_EQ (reply.refusal, c.reason);
+        EXPECT_EQ (log.getSize(), (juce::int64) hostsLine.getNumBytesAsUTF8());
+        EXPECT_TRUE (log.loadFileAsString() == hostsLine);
+        EXPECT_TRUE (ChildProcesses::list().empty());
+    }
 }
 
 // Stand-ins for the decoder program that answer anything: each reply that breaks the
