@@ -429,9 +429,7 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
 
     if (settings.isPre || entry == nullptr)
     {
-        // A pre window has no views and no generator panel (a post's may have been open
-        // before a role switch).
-        showModeViews();
+        // A pre window has no generator panel (it may have been open before a role switch).
         signalGeneratorEditor->applyAnalysisMode();
         repaint();
         return;
