@@ -31,6 +31,11 @@ void MessageThreadPinger::stop()
     MessageLoop::runFor (50);   // the pings still queued
 }
 
+double MessageThreadPinger::longestSince (size_t mark) const
+{
+    return mark < latenessMs.size() ? *std::max_element (latenessMs.begin() + (std::ptrdiff_t) mark, latenessMs.end()) : 0.0;
+}
+
 void MessageThreadPinger::report (benchmark::State& state)
 {
     std::sort (latenessMs.begin(), latenessMs.end());

@@ -19,6 +19,13 @@ public:
     /** Stops posting and dispatches the pings still queued. Message thread. */
     void stop();
 
+    /** How many pings have arrived so far: a mark for longestSince. Message thread. */
+    size_t arrived() const noexcept   { return latenessMs.size(); }
+
+    /** The latest of the pings that arrived after a mark, 0 with none. Message thread,
+        before report. */
+    double longestSince (size_t mark) const;
+
     /** Median, 99th percentile, longest, count over 40 ms and count of pings. */
     void report (benchmark::State&);
 

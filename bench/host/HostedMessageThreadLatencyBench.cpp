@@ -7,12 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 // How late the host's message thread answers while the post window is open, with and
-// without a user switching it between Spectrum and Oscilloscope 20 times, and, as the
-// reference, with no window open. The
+// without a user switching it between Spectrum and Oscilloscope 20 times, while a user
+// steps its zoom through the zoom menu, and, as the reference, with no window open. The
 // built bundle runs in the host harness: a pre and a post on one playing track, the post's
-// window embedded in a window of the host, and each switch a click of the X server's
-// pointer on the mode selector, as a user makes it.
+// window embedded in a window of the host, and each switch or step a click of the X
+// server's pointer on the mode selector or the zoom menu, as a user makes it.
 
 namespace
 {
@@ -24,11 +27,34 @@ namespace
     // of the 900 x 420 post window at 100 %; both grow with the zoom.
     const juce::Point<float> modeCellCentres[] = { { 293.0f, 397.0f }, { 416.0f, 397.0f } };
 
-    int analysisModeOf (juce::AudioPluginInstance& post)
+    // The zoom menu's items, top to bottom, and the steps a user takes through them.
+    constexpr int zoomPercents[] = { 100, 125, 150, 175, 200 };
+    constexpr int zoomSteps[] = { 125, 150, 175, 200, 175, 150, 125, 100 };
+    constexpr int zoomRounds = 2;
+
+    int settingOf (juce::AudioPluginInstance& post, const char* name)
     {
         const auto document = juce::parseXML (HostedPlugin::getPluginState (post).toString());
         const auto* settings = document != nullptr ? document->getChildByName ("ParameterForSerialization") : nullptr;
-        return settings != nullptr ? settings->getIntAttribute ("analysisMode", -1) : -1;
+        return settings != nullptr ? settings->getIntAttribute (name, -1) : -1;
+    }
+
+    int analysisModeOf (juce::AudioPluginInstance& post)   { return settingOf (post, "analysisMode"); }
+
+    /** The centre of the zoom button: the top bar's right end holds the spot-help toggle
+        (22 wide at 100 %) and left of it the zoom button (22 x 2.2), in a post window 900
+        wide without spot help. */
+    juce::Point<int> zoomButtonCentre (int percent)
+    {
+        const double zoom = percent / 100.0;
+        const int width = (int) (900 * zoom), spotHelp = (int) (22 * zoom), button = (int) (22 * 2.2 * zoom);
+        return { width - spotHelp - button / 2, (int) (24 * zoom) / 2 };
+    }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
     }
 
     /** Null, with the benchmark told why, when the pair cannot play here. */
@@ -122,6 +148,83 @@ static void hostedMessageThreadWithThePostWindowOpen (benchmark::State& state)
     state.counters["target_longest_ms"] = 120.0;
 }
 
+static void hostedMessageThreadDuringZoomSteps (benchmark::State& state)
+{
+    if (! DesktopWindows::allow())
+    {
+        state.SkipWithError ("no X display");
+        return;
+    }
+
+    const auto pair = startPair (state);
+
+    if (pair == nullptr)
+        return;
+
+    pair->restate (*pair->post, HostedPair::postState (group, (int) state.range (0), 100));
+
+    for (auto _ : state)
+    {
+        HostEditorWindow window (*pair->post);
+
+        if (! window.isOpen())
+        {
+            state.SkipWithError ("the post's editor did not open");
+            return;
+        }
+
+        MessageLoop::runFor (1000);
+
+        MessageThreadPinger pinger;
+        std::vector<double> stepHoldsMs;
+        int percent = 100, retries = 0;
+
+        for (int round = 0; round < zoomRounds; ++round)
+            for (const int next : zoomSteps)
+            {
+                // Now and then the menu closes without taking the choice: the user opens it
+                // again (a click while it is still open only closes it).
+                const auto item = (int) (std::find (std::begin (zoomPercents), std::end (zoomPercents), next) - std::begin (zoomPercents));
+                size_t mark = 0;
+                bool stepped = false;
+
+                for (int attempt = 0; attempt < 4 && ! stepped; ++attempt)
+                {
+                    retries += attempt > 0 ? 1 : 0;
+                    const auto menu = window.openMenu (zoomButtonCentre (percent));
+
+                    if (menu.isEmpty())
+                        continue;
+
+                    // The step's hold: the latest ping from the choice until the window has settled.
+                    mark = pinger.arrived();
+                    window.chooseMenuItem (menu, item, (int) std::size (zoomPercents));
+                    stepped = MessageLoop::runUntil ([&] { return settingOf (*pair->post, "scalePercent") == next; }, 5000);
+                }
+
+                if (! stepped)
+                {
+                    state.SkipWithError ("the zoom menu did not change the zoom: has the zoom button moved?");
+                    return;
+                }
+
+                MessageLoop::runFor (msBetweenSwitches);
+                stepHoldsMs.push_back (pinger.longestSince (mark));
+                percent = next;
+            }
+
+        pinger.stop();
+        pinger.report (state);
+        state.counters["step_hold_median_ms"] = median (stepHoldsMs);
+        state.counters["step_hold_longest_ms"] = *std::max_element (stepHoldsMs.begin(), stepHoldsMs.end());
+        state.counters["menu_reopened"] = retries;
+    }
+
+    // A step may hold the host's message thread for one frame at 60 Hz.
+    state.counters["target_step_hold_ms"] = 1000.0 / 60.0;
+}
+
 BENCHMARK (hostedMessageThreadWithNoWindow)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (hostedMessageThreadWithThePostWindowOpen)->ArgNames ({ "percent", "switching" })->ArgsProduct ({ { 100, 200 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (hostedMessageThreadDuringZoomSteps)->ArgName ("mode")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);

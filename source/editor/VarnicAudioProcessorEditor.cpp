@@ -58,6 +58,10 @@ VarnicAudioProcessorEditor::VarnicAudioProcessorEditor (VarnicAudioProcessor& p)
     setUpViews();
     setUpOutputControls();
 
+    // The window first shows with its mode's view; the rest of the mode view follows on
+    // the first timer tick.
+    showModeViews();
+
     addChildComponent (spotHelpPanel);
     addKeyListener (this);
     setWantsKeyboardFocus (true);
@@ -95,6 +99,7 @@ void VarnicAudioProcessorEditor::setUpSelectors()
     prePostSelector.onCellStateChange = [this] (int, int col, int)
     {
         audioProcessor.setRole (col == 0);
+        showModeViews();   // whether a view shows follows from the role too
         updateSize();
         setAnalysisMode (settings.analysisMode);
 
@@ -367,8 +372,6 @@ void VarnicAudioProcessorEditor::resized()
                  &modeSelector, &debugLabel, &expansionButton, &muteButton, &outputChannelSelector })
             c->setBounds ({});
 
-        spectrumAnalyzer->setVisible (false);
-        oscilloscope->setVisible (false);
         return;
     }
 
@@ -396,10 +399,8 @@ void VarnicAudioProcessorEditor::placePostControls (const EditorLayout& layout, 
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, slider->getWidth(), slider->getHeight() / 3);
 
     analyzerHeader->setBounds (layout.headerArea);
-    spectrumAnalyzer->setVisible (true);
     spectrumAnalyzer->setBounds (layout.viewArea);
     oscilloscopeControls->setBounds (layout.getOscilloscopeControlsBounds (zoom));
-    oscilloscope->setVisible (true);
     oscilloscope->setBounds (layout.getOscilloscopeBounds (zoom));
 
     modeSelector.setBounds (layout.getModeSelectorBounds (zoom));
@@ -434,25 +435,8 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
         return;
     }
 
-    const bool shown = settings.withAnalyzers;
     const bool scopeMode = entry->analyzer == nullptr;
-
-    // The view going is hidden before the one coming is shown. A hide waits for the render
-    // pass in progress, and once the other view is shown that pass sets up its context.
-    const bool spectrumShown = ! scopeMode && shown, scopeShown = scopeMode && shown;
-
-    if (! spectrumShown)
-        spectrumAnalyzer->setVisible (false);
-
-    if (! scopeShown)
-    {
-        oscilloscope->setVisible (false);
-        oscilloscopeControls->setVisible (false);
-    }
-
-    spectrumAnalyzer->setVisible (spectrumShown);
-    oscilloscope->setVisible (scopeShown);
-    oscilloscopeControls->setVisible (scopeShown);
+    showModeViews();
 
     if (scopeMode)
         oscilloscope->resized();
@@ -469,6 +453,34 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     refreshControls();
     diagram.applyAnalysisMode (settings.analysisMode);
     repaint();
+}
+
+void VarnicAudioProcessorEditor::showModeViews()
+{
+    const auto* entry = AnalysisModeTable::find (settings.analysisMode);
+
+    // A mode from a foreign state has no view of its own: the views stay as they are.
+    if (entry == nullptr && ! settings.isPre)
+        return;
+
+    const bool shown = ! settings.isPre && settings.withAnalyzers;
+    const bool scopeMode = entry != nullptr && entry->analyzer == nullptr;
+    const bool spectrumShown = shown && ! scopeMode, scopeShown = shown && scopeMode;
+
+    // The view going is hidden before the one coming is shown. A hide waits for the render
+    // pass in progress, and once the other view is shown that pass sets up its context.
+    if (! spectrumShown)
+        spectrumAnalyzer->setVisible (false);
+
+    if (! scopeShown)
+    {
+        oscilloscope->setVisible (false);
+        oscilloscopeControls->setVisible (false);
+    }
+
+    spectrumAnalyzer->setVisible (spectrumShown);
+    oscilloscope->setVisible (scopeShown);
+    oscilloscopeControls->setVisible (scopeShown);
 }
 
 void VarnicAudioProcessorEditor::applyModeToHeader (const AnalysisModeTable::Entry& entry)

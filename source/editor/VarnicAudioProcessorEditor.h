@@ -158,6 +158,10 @@ private:
     void showLevelMatchingMenu();
     void placePostControls (const EditorLayout&, float zoom);
 
+    /** Shows the analysis view of the current mode and hides the others: the one place
+        that decides which view is visible. A layout only places them. A pre window, or a
+        post with the analyzers folded away, shows none. */
+    void showModeViews();
     void applyModeToHeader (const AnalysisModeTable::Entry&);
 
     SandwichParameterForSerialization& settings;

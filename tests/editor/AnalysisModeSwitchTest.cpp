@@ -21,8 +21,7 @@ namespace
     }
 
     /** Hides the analyzer for good: ends the worker's passes that began while the view was
-        shown (the window's first layout shows it until the mode view runs), since such a
-        pass runs on after the hide and takes the reset request at its end. The view is
+        shown, since such a pass runs on after the hide and takes the reset request at its end. The view is
         shown once more for the hand-over. Two overlap requests, which a shown pass takes
         at its start and which lead to no lock, prove that the pass before emptied the queue
         (nothing fills it); the pass that then takes a reset request raised with the

@@ -60,9 +60,15 @@ namespace
         std::function<bool (EditorRig&)> arrived;
     };
 
-    // Mode 1 shows the oscilloscope: a layout shows both views until the queued update
-    // hides the spectrum analyzer.
-    bool queuedViewUpdateRan (EditorRig& rig) { return ! rig.editor->spectrumAnalyzer->isVisible(); }
+    // The queued update copies the processor's settings into the controls again: a mute
+    // the window has not shown yet shows once it ran (mode 1 leaves the mute button free).
+    void muteBehindTheWindow (VarnicAudioProcessorEditor& editor)
+    {
+        EXPECT_FALSE (editor.muteButton.getToggleState());
+        editor.audioProcessor.settings.muteOut = true;
+    }
+
+    bool queuedViewUpdateRan (EditorRig& rig) { return rig.editor->muteButton.getToggleState(); }
 
     const Case cases[] = {
         { "RoleSwitchViewUpdate", true,
@@ -70,14 +76,14 @@ namespace
           {
               const auto w = (float) editor.prePostSelector.getWidth(), h = (float) editor.prePostSelector.getHeight();
               SyntheticMouse (editor.prePostSelector).click ({ 0.75f * w, 0.5f * h });   // "Post"
-              EXPECT_TRUE (editor.spectrumAnalyzer->isVisible());
+              muteBehindTheWindow (editor);
           },
           queuedViewUpdateRan },
         { "SpotHelpToggleViewUpdate", false,
           [] (auto& editor, auto&)
           {
               editor.spotHelpButtonToggled (true);
-              EXPECT_TRUE (editor.spectrumAnalyzer->isVisible());
+              muteBehindTheWindow (editor);
           },
           queuedViewUpdateRan },
         { "LevelMatchingMenu", false,

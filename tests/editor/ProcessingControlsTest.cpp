@@ -370,7 +370,7 @@ TEST (ProcessingControls, ZoomResizesAndKeepsTheModeView)
     EXPECT_EQ (editor.getWidth(), 1800);
     EXPECT_EQ (editor.getHeight(), 840);
     EXPECT_EQ (editor.spectrumAnalyzer->getBounds(), juce::Rectangle<int> (361, 99, 1437, 650));
-    EXPECT_FALSE (editor.spectrumAnalyzer->isVisible());   // the resize showed both; the mode view hid one
+    EXPECT_FALSE (editor.spectrumAnalyzer->isVisible());
     EXPECT_TRUE (editor.oscilloscope->isVisible());
 }
 

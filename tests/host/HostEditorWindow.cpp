@@ -7,12 +7,39 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
     Display* harnessDisplay()
     {
         static Display* display = XOpenDisplay (nullptr);
         return display;
+    }
+
+    /** The windows of the screen's top level that are shown now. */
+    std::vector<::Window> shownTopLevelWindows (Display* display)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> shown;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return shown;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                shown.push_back (children[i]);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return shown;
     }
 }
 
@@ -59,6 +86,58 @@ void HostEditorWindow::click (juce::Point<int> inEditor) const
     const auto onScreen = editor->localPointToGlobal (inEditor);
     XTestFakeMotionEvent (display, -1, onScreen.x, onScreen.y, CurrentTime);
     XTestFakeButtonEvent (display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+    XFlush (display);
+}
+
+juce::Rectangle<int> HostEditorWindow::openMenu (juce::Point<int> opener) const
+{
+    auto* display = harnessDisplay();
+
+    if (display == nullptr || editor == nullptr)
+        return {};
+
+    const auto before = shownTopLevelWindows (display);
+    click (opener);
+
+    ::Window menu = 0;
+    const auto appeared = MessageLoop::runUntil ([&]
+    {
+        for (const auto w : shownTopLevelWindows (display))
+            if (std::find (before.begin(), before.end(), w) == before.end())
+                menu = w;
+
+        return menu != 0;
+    }, 3000);
+
+    XWindowAttributes area;
+
+    // The menu takes a release as a choice only once it has been open for a moment; by
+    // then it has also settled where it shows.
+    MessageLoop::runFor (300);
+
+    if (! appeared || XGetWindowAttributes (display, menu, &area) == 0 || area.map_state != IsViewable)
+        return {};
+
+    return { area.x, area.y, area.width, area.height };
+}
+
+void HostEditorWindow::chooseMenuItem (juce::Rectangle<int> menu, int item, int numItems) const
+{
+    auto* display = harnessDisplay();
+
+    if (display == nullptr || menu.isEmpty())
+        return;
+
+    // A menu takes a release as a choice only after the pointer has been over it.
+    const int x = menu.getCentreX();
+    const int y = menu.getY() + (int) ((item + 0.5) * menu.getHeight() / numItems);
+    XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+    XFlush (display);
+    MessageLoop::runFor (300);
+    XTestFakeButtonEvent (display, Button1, True, CurrentTime);
+    XFlush (display);
+    MessageLoop::runFor (50);
     XTestFakeButtonEvent (display, Button1, False, CurrentTime);
     XFlush (display);
 }

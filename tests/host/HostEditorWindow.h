@@ -25,6 +25,14 @@ public:
         server's pointer, as a user's click reaches the plug-in's own window. */
     void click (juce::Point<int> inEditor) const;
 
+    /** Clicks at a point of the editor and waits for the popup menu that opens: its
+        area on the screen, empty when none appeared. */
+    juce::Rectangle<int> openMenu (juce::Point<int> opener) const;
+
+    /** Picks an item of an open menu, its items taken as equally tall, with the X
+        server's pointer: it rests on the item, then presses and releases, as a user does. */
+    void chooseMenuItem (juce::Rectangle<int> menu, int item, int numItems) const;
+
     /** The window's pixels as the X server shows them. */
     juce::Image capture() const;
 
