@@ -80,7 +80,11 @@ namespace
             const auto left = (int) ((float) axes.x.pixelStart * s) + 3;
             const auto legendLeft = (int) (((float) axes.x.pixelEnd - 90.0f * zoom) * s);
             const auto row = (int) (axes.y1.valueToPixel (level) * s);
-            const auto violet = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() > 150 && c.getGreen() < 160; };
+            // The line's colour, also where it is blended into the black between two rows.
+            const auto violet = [] (juce::Colour c)
+            {
+                return c.getRed() > 60 && c.getBlue() > 60 && c.getGreen() * 3 < c.getRed() * 2 && c.getGreen() * 3 < c.getBlue() * 2;
+            };
             return snapshot.count ({ left, row - 1, legendLeft - left, 3 }, violet);
         }
 

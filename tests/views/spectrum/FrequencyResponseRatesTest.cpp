@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -57,8 +58,8 @@ namespace
             AnalysisModeSwitch::followSampleRate (pair.post);
         }
 
-        /** Runs blocks until the frames completed reach the count, at most for the samples given;
-            returns the frames completed. */
+        /** Runs blocks until as many of them completed a frame, at most for the samples given;
+            returns how many did. */
         int runUntilCompleted (int frames, int maxSamples)
         {
             int completed = 0;
@@ -161,7 +162,7 @@ TEST (FrequencyResponseRates, HalfGainIsDrawnFromTheFirstFrameAtEveryRateAndFftS
             ASSERT_EQ (response.runUntilCompleted (1, 2 * n + blockSize), 1);
             response.expectHalfGain();
 
-            ASSERT_EQ (response.runUntilCompleted (3, 3 * n + blockSize), 3);
+            ASSERT_EQ (response.runUntilCompleted (3, 3 * std::max (n, blockSize) + blockSize), 3);
             response.expectHalfGain();
         }
     }
@@ -181,12 +182,12 @@ TEST (FrequencyResponseRates, HalfGainIsDrawnAfterTheHostChangesItsRate)
             SCOPED_TRACE (testing::Message() << from << " Hz to " << to << " Hz, FFT size " << (1 << order));
             ResponsePair response (from, order);
             const auto n = 1 << order;
-            ASSERT_EQ (response.runUntilCompleted (2, 3 * n + blockSize), 2);
+            ASSERT_EQ (response.runUntilCompleted (2, 3 * std::max (n, blockSize) + blockSize), 2);
 
             response.changeRate (to);
 
             // Frames go on completing, one per pulse, at the new rate.
-            ASSERT_EQ (response.runUntilCompleted (3, 4 * n + 2 * blockSize), 3);
+            ASSERT_EQ (response.runUntilCompleted (3, 4 * std::max (n, blockSize) + 2 * blockSize), 3);
             response.expectHalfGain();
         }
     }
