@@ -1,6 +1,7 @@
 #include "AnalysisModeSwitch.h"
 
 #include "AnalysisModeTable.h"
+#include "engine/generators/ResponsePulsePeriod.h"
 
 int AnalysisModeSwitch::store (VarnicAudioProcessor& processor, int mode)
 {
@@ -18,5 +19,17 @@ bool AnalysisModeSwitch::publish (VarnicAudioProcessor& processor, int mode, juc
     if (AnalysisModeTable::find (mode) == nullptr)
         return false;
 
+    if (mode == analysisModeFrequencyResponse)
+        ResponsePulsePeriod::apply (processor.settings, processor.getSampleRate());
+
     return processor.publishSharedParameters (processor.settings.getModeParameters (mode).sharedParameters, commandWord);
+}
+
+bool AnalysisModeSwitch::followSampleRate (VarnicAudioProcessor& processor)
+{
+    if (! ResponsePulsePeriod::apply (processor.settings, processor.getSampleRate()))
+        return false;
+
+    return processor.settings.analysisMode == analysisModeFrequencyResponse
+        && publish (processor, analysisModeFrequencyResponse, sharedParametersChanged);
 }

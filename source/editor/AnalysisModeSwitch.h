@@ -13,7 +13,15 @@ struct AnalysisModeSwitch
     static int store (VarnicAudioProcessor&, int mode);
 
     /** Hands the mode's generator record to the pre instance through the group tables,
-        then posts the word. Nothing happens for a mode out of range (a foreign state) or
-        while the instance holds no connected post slot; returns whether it was published. */
+        then posts the word. The Frequency Response record gets its pulse period for the
+        FFT size at the processor's rate first. Nothing is published for a mode out of
+        range (a foreign state) or while the instance holds no connected post slot;
+        returns whether it was published. */
     static bool publish (VarnicAudioProcessor&, int mode, juce::int32 commandWord);
+
+    /** Sets the Frequency Response pulse period for the processor's rate and, when it
+        changed in that mode, publishes it; the pre takes it without restarting. Called
+        with every timer tick, so that the period follows a change of the host's rate.
+        Returns whether it published. */
+    static bool followSampleRate (VarnicAudioProcessor&);
 };

@@ -556,6 +556,7 @@ void VarnicAudioProcessorEditor::timerCallback()
 
     const double sampleRate = audioProcessor.getSampleRate();
     spectrumAnalyzer->sampleRate = sampleRate;
+    AnalysisModeSwitch::followSampleRate (audioProcessor);
 
     if (sampleRate != oscilloscope->sampleRate.get())
         updateSamplesPerColumn (sampleRate);
@@ -620,15 +621,8 @@ void VarnicAudioProcessorEditor::fftOrderChanged (int fftOrder)
 {
     settings.speAnaOscilloParameter.fftOrder = fftOrder;
 
-    // One pulse per transform frame; with no rate known yet the period stays as it is.
-    auto& responseSet = settings.getModeParameters (analysisModeFrequencyResponse).sharedParameters;
-
-    if (const double sampleRate = audioProcessor.getSampleRate(); sampleRate > 0.0 && std::isfinite (sampleRate))
-        responseSet.generatorParameters[0].repeatIntervalSec = std::ldexp (1.0, fftOrder) / sampleRate;
-
-    // The pre instance takes the new period without restarting its generators.
-    if (settings.analysisMode == analysisModeFrequencyResponse)
-        AnalysisModeSwitch::publish (audioProcessor, analysisModeFrequencyResponse, sharedParametersChanged);
+    // One pulse per transform frame, which the pre instance takes without restarting.
+    AnalysisModeSwitch::followSampleRate (audioProcessor);
 
     spectrumAnalyzer->resetRequest.exchange (true);
 }

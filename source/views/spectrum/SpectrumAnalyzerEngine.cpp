@@ -67,7 +67,7 @@ SpectrumAnalyzerEngine::SpectrumAnalyzerEngine (SandwichParameterForSerializatio
         series[k].powerB = powerAccumulators[(k + 2) % numBuffers].data();
     }
 
-    publish (1);
+    publish (1, false);
     prepareFft();
 }
 
@@ -225,7 +225,7 @@ void SpectrumAnalyzerEngine::completeFrame (int overlap, int frameLength, int ta
 
     processFrame (overlap, 1 - slotToggle[overlap]);
     slotToggle[overlap] = 1 - slotToggle[overlap];
-    publish (2 * overlap + slotToggle[overlap]);
+    publish (2 * overlap + slotToggle[overlap], true);
 
     // The next frame of this overlap starts from silence; only what was used needs clearing.
     const auto nextSlot = 2 * overlap + 1 - slotToggle[overlap];
@@ -241,12 +241,13 @@ void SpectrumAnalyzerEngine::completeFrame (int overlap, int frameLength, int ta
         frameArmed = false;
 }
 
-void SpectrumAnalyzerEngine::publish (int slotIndex) noexcept
+void SpectrumAnalyzerEngine::publish (int slotIndex, bool completedFrame) noexcept
 {
     for (int k = 0; k < numSeries; ++k)
     {
         series[k].spectrumA = slot (k, slotIndex);
         series[k].spectrumB = slot ((k + 2) % numBuffers, slotIndex);
+        series[k].hasCompletedFrame = completedFrame;
     }
 }
 
@@ -271,7 +272,7 @@ void SpectrumAnalyzerEngine::reset (int frameLength)
 
     // Back to the construction's publication, so that no slot the worker writes next
     // is one the display reads.
-    publish (1);
+    publish (1, false);
 }
 
 //==============================================================================

@@ -111,7 +111,7 @@ private:
     void clearUsed (int buffer, int slotIndex) noexcept;
     void analyseSpectrum (int slotIndex) noexcept;
     void completeFrame (int overlap, int frameLength, int target);
-    void publish (int slotIndex) noexcept;
+    void publish (int slotIndex, bool completedFrame) noexcept;
     void reset (int frameLength);
     const ModeDependentParameter& currentModeParameters() const noexcept;
 

@@ -141,6 +141,11 @@ void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& a
         || series.spectrumB == nullptr || half < 1)
         return;
 
+    // Gain and Phase are differences: of silence they would be a flat 0 dB and 0 degrees
+    // that nothing measured.
+    if (o.analysisMode == analysisModeFrequencyResponse && ! series.hasCompletedFrame)
+        return;
+
     if (o.showPeak)
         for (auto& steps : levelSteps)
             steps.resize ((size_t) half);

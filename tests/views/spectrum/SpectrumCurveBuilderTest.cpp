@@ -22,6 +22,7 @@ namespace
             series.powerB = powerB.data();
             series.spectrumA = spectrumA.data();
             series.spectrumB = spectrumB.data();
+            series.hasCompletedFrame = true;
         }
 
         std::vector<float> powerA, powerB, spectrumA, spectrumB;
