@@ -17,6 +17,6 @@ TEST (ControlCharacters, AreTheC0AndC1RangesAndDelete)
         const auto text = "a" + juce::String::charToString (c.character) + "b";
         SCOPED_TRACE ((int) c.character);
         EXPECT_EQ (ControlCharacters::escaped (text), "a" + juce::String::fromUTF8 (c.escaped) + "b");
-        EXPECT_EQ (ControlCharacters::anyIn (text), juce::String (c.escaped).startsWith ("\\x"));
+        EXPECT_EQ (ControlCharacters::anyIn (text), juce::String::fromUTF8 (c.escaped).startsWith ("\\x"));
     }
 }
