@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,10 @@ SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArr
 
     if (::pipe2 (output, O_CLOEXEC) != 0)
     {
-        startError = "no pipe for its output (" + juce::String (std::strerror (errno)) + ")";
+        const auto error = errno;
+        outOfDescriptors = error == EMFILE;
+        startError = outOfDescriptors ? "this process's limit of " + juce::String (descriptorLimit()) + " open files is reached"
+                                      : "no pipe for its output (" + juce::String (std::strerror (error)) + ")";
         return;
     }
 
@@ -90,8 +94,9 @@ SpawnedProcess::SpawnedProcess (const juce::File& program, const juce::StringArr
 
     outputDescriptor = output[0];
 
-    // Readable once the child has ended, so that a wait for its end wakes at once; an
-    // older kernel without it has the wait look every few milliseconds instead.
+    // Readable once the child has ended, so that a wait for its end wakes at once, and the
+    // way to signal it that never reaches another process holding its pid; an older kernel
+    // without it has the wait look every few milliseconds instead.
     exitDescriptor = (int) ::syscall (SYS_pidfd_open, pid, 0);
 }
 
@@ -190,7 +195,20 @@ void SpawnedProcess::kill()
     if (pid <= 0 || reaped)
         return;
 
-    ::kill (pid, SIGKILL);
+    // A host that reaps every child may have taken ours already and given its pid to
+    // another process: a signal through the pidfd reaches our child or nobody.
+    if (exitDescriptor >= 0)
+    {
+        if (::syscall (SYS_pidfd_send_signal, exitDescriptor, SIGKILL, nullptr, 0) != 0 && errno == ESRCH)
+        {
+            reaped = true;   // reaped by someone else: a host that reaps every child
+            return;
+        }
+    }
+    else
+    {
+        ::kill (pid, SIGKILL);
+    }
 
     // A child in an uninterruptible read (a share that stopped answering) goes when the
     // read returns; this thread waits for that, never the host's.
@@ -232,6 +250,13 @@ void SpawnedProcess::takeStatus (int status)
         exitCode = WEXITSTATUS (status);
     else if (WIFSIGNALED (status))
         terminatingSignal = WTERMSIG (status);
+}
+
+juce::int64 SpawnedProcess::descriptorLimit()
+{
+    rlimit limit {};
+    ::getrlimit (RLIMIT_NOFILE, &limit);
+    return (juce::int64) limit.rlim_cur;
 }
 
 pid_t SpawnedProcess::currentProcessId() noexcept

@@ -28,6 +28,10 @@ public:
     /** Why the program could not be started, or empty once it runs. */
     const juce::String& getStartError() const noexcept   { return startError; }
 
+    /** Whether it could not be started because no descriptor was left for the pipe of
+        its output; getStartError() then names the limit that was reached. */
+    bool ranOutOfDescriptors() const noexcept   { return outOfDescriptors; }
+
     pid_t getPid() const noexcept   { return pid; }
 
     /** How a read or a wait came back. */
@@ -46,7 +50,9 @@ public:
         when it has ended and been reaped. */
     Wait waitForExit (double deadlineMs, const ShouldStop&);
 
-    /** Ends the child at once (SIGKILL) and reaps it. */
+    /** Ends the child at once (SIGKILL) and reaps it. The signal goes through the child's
+        pidfd where the kernel gave one, so that it never reaches another process that
+        was given the pid of a child already reaped by the host. */
     void kill();
 
     /** How the child ended, once it has been reaped. */
@@ -63,11 +69,13 @@ public:
 private:
     bool reapIfEnded();
     void takeStatus (int status);
+    static juce::int64 descriptorLimit();
 
     pid_t pid = -1;
     int outputDescriptor = -1;
     int exitDescriptor = -1;       // a pidfd of the child, where the kernel has them
     juce::String startError;
+    bool outOfDescriptors = false;
     bool reaped = false;
     int exitCode = -1;             // when it exited by itself
     int terminatingSignal = 0;     // when a signal ended it

@@ -15,6 +15,9 @@ juce::File AudioFileFixtures::write (const juce::String& fileName, double sample
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
+    // Not among the plug-in's basic formats: built for the tests only.
+    formats.registerFormat (new juce::FlacAudioFormat(), false);
+    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
     auto* format = formats.findFormatForFileExtension (file.getFileExtension());
     jassert (format != nullptr);
 

@@ -11,7 +11,7 @@ std::unique_ptr<juce::AudioFormatReader> DecodeFile::inProcess (const juce::File
     if (stream == nullptr)
         return nullptr;
 
-    const auto format = AudioFileOpener::formatOf (file);
+    const auto format = AudioFileFormats::formatOf (file);
 
     if (! format.has_value())
     {

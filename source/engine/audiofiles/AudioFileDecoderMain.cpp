@@ -152,7 +152,7 @@ int main (int argc, char** argv)
     if (argc != 7)
         return 2;
 
-    const auto format = AudioFileOpener::formatNamed (argv[1]);
+    const auto format = AudioFileFormats::formatNamed (argv[1]);
     const juce::String request (argv[2]);
     const auto fileBytes = parseNumber (argv[3]);
     const auto parent = parseNumber (argv[4]);

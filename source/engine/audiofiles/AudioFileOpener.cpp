@@ -4,58 +4,6 @@
 #include "FlacFileDecoder.h"
 #include "OggVorbisFileDecoder.h"
 
-namespace
-{
-    struct FormatName
-    {
-        AudioFileOpener::Format format;
-        const char* name;
-    };
-
-    constexpr FormatName formatNames[] = {
-        { AudioFileOpener::Format::wav, "wav" },
-        { AudioFileOpener::Format::aiff, "aiff" },
-        { AudioFileOpener::Format::flac, "flac" },
-        { AudioFileOpener::Format::oggVorbis, "ogg" },
-    };
-}
-
-std::optional<AudioFileOpener::Format> AudioFileOpener::formatOf (const juce::File& file)
-{
-    // The extensions JUCE's formats claim.
-    if (file.hasFileExtension ("wav;bwf"))
-        return Format::wav;
-
-    if (file.hasFileExtension ("aiff;aif"))
-        return Format::aiff;
-
-    if (file.hasFileExtension ("flac"))
-        return Format::flac;
-
-    if (file.hasFileExtension ("ogg"))
-        return Format::oggVorbis;
-
-    return {};
-}
-
-const char* AudioFileOpener::nameOf (Format format)
-{
-    for (const auto& entry : formatNames)
-        if (entry.format == format)
-            return entry.name;
-
-    return "";
-}
-
-std::optional<AudioFileOpener::Format> AudioFileOpener::formatNamed (const juce::String& name)
-{
-    for (const auto& entry : formatNames)
-        if (name == entry.name)
-            return entry.format;
-
-    return {};
-}
-
 std::unique_ptr<juce::AudioFormatReader> AudioFileOpener::open (std::unique_ptr<juce::InputStream> stream, Format format, juce::String& whyNot)
 {
     // JUCE's FLAC and Ogg readers trust what the file says of itself; ours do not.

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "AudioFileFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
-#include <optional>
 
 /** Opens an outside audio file for its samples, in the format its name's extension names
     (WAV, AIFF, FLAC or Ogg Vorbis). Of a WAV or AIFF file JUCE's reader is shown only the
@@ -15,14 +16,7 @@
 */
 struct AudioFileOpener
 {
-    enum class Format { wav, aiff, flac, oggVorbis };
-
-    /** The format a file's extension names, as juce::AudioFormatManager would pick it. */
-    static std::optional<Format> formatOf (const juce::File&);
-
-    /** The name the decoder program is told a format by, and back. */
-    static const char* nameOf (Format);
-    static std::optional<Format> formatNamed (const juce::String&);
+    using Format = AudioFileFormats::Format;
 
     /** Reads the file from its start: a reader of it, or null with the reason in whyNot. */
     static std::unique_ptr<juce::AudioFormatReader> open (std::unique_ptr<juce::InputStream>, Format, juce::String& whyNot);

@@ -2,6 +2,7 @@
 
 #include "AudioFileLimits.h"
 #include "DecodedAudioReader.h"
+#include "engine/ControlCharacters.h"
 #include "engine/SupportedSampleRate.h"
 
 namespace
@@ -127,6 +128,10 @@ DecoderReply DecoderReply::read (juce::InputStream& in, bool samplesAsked)
             return malformed ("a reason cut short or not text");
 
         reply.refusal = juce::String::fromUTF8 (text, (int) length);
+
+        // It ends up in the log line of the file.
+        if (ControlCharacters::anyIn (reply.refusal))
+            return malformed ("a reason holding control characters");
 
         if (reply.refusal.isEmpty())
             reply.refusal = "refused without a reason";

@@ -11,7 +11,7 @@
 
         "VDR1"                        magic and version
         u8      0 refused, 1 audio
-        refused: u32 n (at most maxReasonBytes), n bytes of UTF-8
+        refused: u32 n (at most maxReasonBytes), n bytes of UTF-8 without control characters
         audio:   f64 rate, u32 channels in the file, i64 length in samples, u8 samples follow,
                  then, when they do, min (channels, 2) x length f32, one channel after the other
         nothing after it

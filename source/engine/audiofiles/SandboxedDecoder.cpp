@@ -1,7 +1,7 @@
 #include "SandboxedDecoder.h"
 
 #include "AudioFileLimits.h"
-#include "AudioFileOpener.h"
+#include "AudioFileFormats.h"
 #include "platform/SpawnedProcess.h"
 
 #include <csignal>
@@ -110,12 +110,12 @@ DecoderReply SandboxedDecoder::decode (const juce::File& file, Request request, 
         return refused ("larger than " + juce::String (AudioFileLimits::maxFileBytes / 1000000) + " MB, more than "
                         + juce::String ((int) AudioFileLimits::maxLengthSeconds) + " s of audio needs (" + juce::String (length / 1000000) + " MB)");
 
-    const auto format = AudioFileOpener::formatOf (file);
+    const auto format = AudioFileFormats::formatOf (file);
 
     if (! format.has_value())
         return refused ("not an audio file of a readable format, or damaged");
 
-    return run (*stream, AudioFileOpener::nameOf (*format), request == Request::samples ? requestSamples : requestHeader, shouldStop, stopped);
+    return run (*stream, AudioFileFormats::nameOf (*format), request == Request::samples ? requestSamples : requestHeader, shouldStop, stopped);
 }
 
 DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::String& formatName, const juce::String& request,
@@ -130,6 +130,9 @@ DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::St
                             juce::String (settings.cpuSeconds), juce::String (settings.memoryBytes) },
                           file.getDescriptor());
 
+    if (child.ranOutOfDescriptors())
+        return refused ("no descriptor is left for the decoder's reply (" + child.getStartError() + ")");
+
     if (child.getStartError().isNotEmpty())
         return refused ("the decoder program is missing or cannot be run (" + program.getFullPathName() + ": " + child.getStartError() + ")");
 
@@ -140,9 +143,14 @@ DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::St
     auto reply = DecoderReply::read (output, request == requestSamples);
     auto how = output.how;
 
-    // A child that writes on past a broken reply must not wait on a full pipe.
+    // A child that broke its reply has nothing more to say: whether it writes on or
+    // waits, it goes now, not at the time limit. One that had already ended on its own
+    // keeps its own end, which says more than the reply.
     if (reply.brokeTheProtocol)
+    {
         child.closeOutput();
+        child.kill();
+    }
 
     if (how == SpawnedProcess::Wait::done)
         how = child.waitForExit (deadlineMs, shouldStop);
@@ -158,8 +166,8 @@ DecoderReply SandboxedDecoder::run (RegularFileInputStream& file, const juce::St
     if (child.getSignal() == SIGXCPU)
         return refused ("the decoder went over its CPU time limit (" + juce::String (settings.cpuSeconds) + " s)");
 
-    // A broken reply says more than the SIGPIPE that ending it brought.
-    if (child.getSignal() == SIGPIPE && reply.brokeTheProtocol)
+    // A broken reply says more than the end that it brought.
+    if ((child.getSignal() == SIGKILL || child.getSignal() == SIGPIPE) && reply.brokeTheProtocol)
         return reply;
 
     if (child.getSignal() != 0)

@@ -1,5 +1,6 @@
 #include "AudioFileLoader.h"
 
+#include "engine/ControlCharacters.h"
 #include "engine/audiofiles/AudioFileLimits.h"
 #include "engine/audiofiles/DecodedAudioReader.h"
 #include "engine/audiofiles/SandboxedDecoder.h"
@@ -14,6 +15,13 @@ namespace
     juce::String pathOf (const char (&path)[capacity])
     {
         return juce::String::fromUTF8 (path, (int) strnlen (path, capacity));
+    }
+
+    // A file's name may hold a line break or a terminal's command; its log line stays one
+    // line of the plug-in's.
+    void logRefusal (const juce::String& path, const juce::String& reason)
+    {
+        juce::Logger::writeToLog ("SignalGenerator cannot play \"" + ControlCharacters::escaped (path) + "\": " + reason);
     }
 }
 
@@ -125,7 +133,7 @@ int AudioFileLoader::useTimeSlice()
     slots->newestRequest.store (request.serial, std::memory_order_release);
 
     if (! DetachedThread::start ("AudioFileDecode", [shared = slots, request] { decodeAndDeliver (shared, request); }))
-        juce::Logger::writeToLog ("SignalGenerator cannot play \"" + pathOf (request.path) + "\": no thread to decode it");
+        logRefusal (pathOf (request.path), "no thread to decode it");
 
     return 0;   // a newer request may already be waiting
 }
@@ -167,7 +175,7 @@ void AudioFileLoader::decodeAndDeliver (const std::shared_ptr<Slots>& shared, co
     delete shared->delivered.exchange (loaded.release(), std::memory_order_acq_rel);
 
     if (whyRefused.isNotEmpty())
-        juce::Logger::writeToLog ("SignalGenerator cannot play \"" + path + "\": " + whyRefused);
+        logRefusal (path, whyRefused);
 }
 
 juce::String AudioFileLoader::toHostRate (DecoderReply& decoded, double sampleRate, juce::AudioBuffer<float>& destination)

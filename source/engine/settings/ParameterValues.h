@@ -2,7 +2,8 @@
 
 /** The small value sets held as plain integers by the settings records. */
 
-/** Values of SignalGeneratorParameter::sgType; any other value makes a port silent. */
+/** Values of SignalGeneratorParameter::sgType; for any other value a port writes nothing:
+    port 1 leaves the block as it came, port 2 adds nothing. */
 enum SignalType
 {
     signalTypeOff         = 1,

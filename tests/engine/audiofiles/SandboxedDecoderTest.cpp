@@ -2,6 +2,7 @@
 #include "platform/SpawnedProcess.h"
 #include "support/AudioFileFixtures.h"
 #include "support/ChildProcesses.h"
+#include "support/ForkedProcess.h"
 #include "support/HostileVorbisFiles.h"
 #include "support/ScopedDecoderSettings.h"
 #include "support/ScratchFolder.h"
@@ -10,7 +11,19 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/sched.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +47,44 @@ namespace
         juce::MemoryOutputStream out;
         write (out);
         return out.getMemoryBlock();
+    }
+
+    juce::String errorText()
+    {
+        return std::strerror (errno);
+    }
+
+    /** A process that calls kill() from now on dies of SIGSYS. */
+    bool forbidKill()
+    {
+        sock_filter filter[] = {
+            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_kill, 0, 1),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program { (unsigned short) (sizeof (filter) / sizeof (filter[0])), filter };
+
+        return ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    }
+
+    /** A new process on exactly this pid, which waits until it is killed; or -1. */
+    pid_t startProcessOnPid (pid_t pid)
+    {
+        clone_args args {};
+        args.exit_signal = SIGCHLD;
+        args.set_tid = (juce::uint64) (uintptr_t) &pid;
+        args.set_tid_size = 1;
+        const auto started = (pid_t) ::syscall (SYS_clone3, &args, sizeof (args));
+
+        if (started == 0)
+            for (;;)
+                ::pause();
+
+        return started;
     }
 }
 
@@ -204,6 +255,13 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
     };
 
     const auto good = audio (8000.0, 1, 8, &samples);
+    // Within the bound on any file's length, and 1 ms beyond the 10 s the generator plays.
+    juce::AudioBuffer<float> tenSecondsAndOneMs (1, 80008);
+    tenSecondsAndOneMs.clear();
+    const auto refusal = [] (const juce::String& reason)
+    {
+        return replyBytes ([&] (juce::OutputStream& out) { DecoderReply::writeRefusal (out, reason); });
+    };
     auto cut = good;
     cut.setSize (good.getSize() - 3);
     auto trailing = good;
@@ -230,6 +288,8 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
         { "a good reply", good, "exit 0", samplesAsked, {} },
         { "a length beyond any file's", audio (8000.0, 1, (juce::int64) 1 << 50, nullptr), "exit 0", samplesAsked,
           "the decoder's reply is malformed (a length of 1125899906842624 samples)" },
+        { "samples beyond 10 s at their rate", audio (8000.0, 1, 80008, &tenSecondsAndOneMs), "exit 0", samplesAsked,
+          "the decoder's reply is malformed (samples not asked for)" },
         { "a length of 0", audio (8000.0, 1, 0, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (a length of 0 samples)" },
         { "256 channels", audio (8000.0, 256, 8, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (256 channels)" },
         { "a rate beyond the engine's", audio (1.0e9, 1, 8, nullptr), "exit 0", samplesAsked, "the decoder's reply is malformed (a rate of 1e+09 Hz)" },
@@ -241,6 +301,14 @@ TEST (SandboxedDecoder, RepliesThatBreakTheProtocolAreRefused)
         { "a reason longer than allowed", withLongReason.getMemoryBlock(), "exit 0", samplesAsked,
           "the decoder's reply is malformed (a reason longer than 1024 bytes)" },
         { "no reply", {}, "exit 0", samplesAsked, "the decoder's reply is malformed (no reply)" },
+        { "a reason of two lines", refusal ("damaged\nSignalGenerator cannot play \"x.wav\": y"), "exit 0", samplesAsked,
+          "the decoder's reply is malformed (a reason holding control characters)" },
+        { "a reason with a terminal's command", refusal (juce::String::fromUTF8 ("damaged \xc2\x9b" "2J")), "exit 0", samplesAsked,
+          "the decoder's reply is malformed (a reason holding control characters)" },
+        { "a reason of any other text", refusal (juce::String::fromUTF8 ("endommag\xc3\xa9 ~ \xc2\xa0")), "exit 0", samplesAsked,
+          juce::String::fromUTF8 ("endommag\xc3\xa9 ~ \xc2\xa0") },
+        { "a broken reply, then a child that waits", trailing, "exec /bin/sleep 600", samplesAsked,
+          "the decoder's reply is malformed (bytes after its end)" },
         { "a good reply, then exit code 3", good, "exit 3", samplesAsked, "the decoder failed on it (exit code 3)" },
         { "a good reply, then a crash", good, "kill -SEGV $$", samplesAsked, "the decoder failed on it (SIGSEGV)" },
     };
@@ -320,6 +388,126 @@ TEST (SandboxedDecoder, AHostThatReapsEveryChildStillGetsItsFiles)
 
     std::signal (SIGCHLD, hostsHandler);
     EXPECT_TRUE (ChildProcesses::list().empty());
+}
+
+// In a host that ignores SIGCHLD, a child that ends is reaped at once, and its pid is free
+// for any new process. A decode stopped after that must not end the process that got the
+// pid. Here the stand-in ends when the test lets it, and the test starts a bystander on
+// its pid before the decode is stopped, inside a pid namespace of its own so that no other
+// process on the machine takes or loses a pid.
+TEST (SandboxedDecoder, AStoppedDecodeSparesTheProcessGivenItsReapedChildsPid)
+{
+    const ScratchFolder folder ("reused-pid");
+    const auto gate = folder.getChildFile ("gate");
+    ASSERT_EQ (::mkfifo (gate.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto standIn = ChildProcesses::script (folder.get(), "decoder", ": < '" + gate.getFullPathName() + "'");
+    const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = standIn; s.wallClockSeconds = 3600.0; });
+    const auto file = shortWav();
+
+    const auto stopAfterThePidIsTaken = [&]() -> juce::String
+    {
+        std::signal (SIGCHLD, SIG_IGN);
+        juce::String setUp;
+        int bystander = -1;   // a pidfd of it
+
+        bool stopped = false;
+        SandboxedDecoder::decode (file, SandboxedDecoder::Request::samples, [&]
+        {
+            // Nothing else in the namespace starts a process: the last pid given is the child's.
+            const auto child = (pid_t) juce::File ("/proc/sys/kernel/ns_last_pid").loadFileAsString().getIntValue();
+
+            if (::kill (child, 0) != 0)
+            {
+                setUp = "no child on pid " + juce::String (child);
+                return true;
+            }
+
+            ::close (::open (gate.getFullPathName().toRawUTF8(), O_WRONLY));
+
+            while (::kill (child, 0) == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            const auto taken = startProcessOnPid (child);
+
+            if (taken != child)
+                setUp = "no process started on pid " + juce::String (child) + " (" + errorText() + ")";
+            else
+                bystander = (int) ::syscall (SYS_pidfd_open, taken, 0);
+
+            return true;
+        }, stopped);
+
+        if (setUp.isNotEmpty())
+            return setUp;
+
+        pollfd ended { bystander, POLLIN, 0 };
+        return juce::String (stopped ? "stopped" : "not stopped") + (::poll (&ended, 1, 0) == 0 ? ", the bystander lives" : ", the bystander was killed");
+    };
+
+    const auto outcome = ForkedProcess::run ([&]() -> juce::String
+    {
+        if (::unshare (CLONE_NEWPID) != 0 && ::unshare (CLONE_NEWUSER | CLONE_NEWPID) != 0)
+            return (errno == EPERM ? "not permitted: " : "failed: ") + juce::String ("a pid namespace of its own (") + errorText() + ")";
+
+        // The first process started after unshare is the namespace's first.
+        return ForkedProcess::run (stopAfterThePidIsTaken);
+    });
+
+    if (outcome.startsWith ("not permitted"))
+        GTEST_SKIP() << outcome << "; AChildIsEndedThroughItsPidfdAndNeverByItsPid shows that no pid is signalled";
+
+    EXPECT_EQ (outcome, "stopped, the bystander lives");
+}
+
+// Where the kernel gives pidfds, a child is ended through its own and never by its pid:
+// in a process that dies of SIGSYS as soon as it calls kill(), a stopped decode still
+// ends its child, and the process lives.
+TEST (SandboxedDecoder, AChildIsEndedThroughItsPidfdAndNeverByItsPid)
+{
+    const ScratchFolder folder ("pidfd-kill");
+    const auto sleeper = ChildProcesses::script (folder.get(), "sleeper", "exec /bin/sleep 600");
+    const ScopedDecoderSettings settings ([&] (SandboxedDecoder::Settings& s) { s.program = sleeper; s.wallClockSeconds = 3600.0; });
+    const auto file = shortWav();
+
+    EXPECT_EQ (ForkedProcess::run ([&]() -> juce::String
+    {
+        if (! forbidKill())
+            return "no filter (" + errorText() + ")";
+
+        bool stopped = false;
+        SandboxedDecoder::decode (file, SandboxedDecoder::Request::samples, [] { return ! ChildProcesses::list().empty(); }, stopped);
+        return juce::String (stopped ? "stopped" : "not stopped") + (ChildProcesses::list().empty() ? ", no child left" : ", a child left");
+    }), "stopped, no child left");
+}
+
+// A host that has no descriptor left for the reply's pipe is told so, not that the
+// program is missing.
+TEST (SandboxedDecoder, AHostWithNoDescriptorLeftIsToldSo)
+{
+    const auto file = shortWav();
+
+    const auto outcome = ForkedProcess::run ([&]() -> juce::String
+    {
+        RegularFileInputStream stream (file);
+
+        // A limit just above the descriptors open now, and every one below it taken.
+        const auto openNow = juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
+        rlimit limit {};
+        ::getrlimit (RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = (rlim_t) openNow + 16;
+
+        if (::setrlimit (RLIMIT_NOFILE, &limit) != 0)
+            return "no limit set (" + errorText() + ")";
+
+        while (::dup (stream.getDescriptor()) >= 0) {}
+
+        bool stopped = false;
+        return juce::String ((juce::int64) limit.rlim_cur) + ": " + SandboxedDecoder::run (stream, "wav", SandboxedDecoder::requestHeader, nullptr, stopped).refusal;
+    });
+
+    const auto limit = outcome.upToFirstOccurrenceOf (": ", false, false);
+    EXPECT_GT (limit.getIntValue(), 16);
+    EXPECT_EQ (outcome, limit + ": no descriptor is left for the decoder's reply (this process's limit of " + limit + " open files is reached)");
 }
 
 // The child inherits nothing of the host's environment (variables that could change what

@@ -248,6 +248,23 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
     }
 }
 
+// A Linux file name may hold a line break or a terminal's command: the refusal's log line
+// stays one line, with each control character of the path written as its code.
+TEST (SignalGeneratorFile, ControlCharactersOfAPathAreEscapedInItsLogLine)
+{
+    LogCapture log;
+    const auto name = juce::String::fromUTF8 ("two\nSignalGenerator cannot play \"x.wav\": y\x1b[2J\xc2\x9b.wav");
+    const auto file = AudioFileFixtures::writeBytes (name, { "not audio", 9 });
+    ASSERT_TRUE (file.existsAsFile());
+
+    FilePort port (8000.0);
+    port.choose (file.getFullPathName(), 1.0, 1.0);
+
+    const auto line = log.waitForLine ({ "SignalGenerator cannot play" });
+    EXPECT_EQ (line, "SignalGenerator cannot play \"" + AudioFileFixtures::getFolder().getFullPathName()
+                         + "/two\\x0ASignalGenerator cannot play \"x.wav\": y\\x1B[2J\\x9B.wav\": not an audio file of a readable format, or damaged");
+}
+
 TEST (SignalGeneratorFile, RestartPlaysTheFileFromItsBeginning)
 {
     constexpr double fs = 8000.0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** Runs a function in a child process forked from the test process, so that what it
+    changes of its process (limits, descriptors, namespaces, a system-call filter, how
+    SIGCHLD is handled) stays there. The function must not use GoogleTest's assertions:
+    they would count in the child. It says what it saw in the text it returns.
+*/
+struct ForkedProcess
+{
+    /** The text the function returned, or how the child ended when it did not return
+        ("ended by SIGSYS", "exit code 3"). */
+    static juce::String run (const std::function<juce::String()>& body);
+};
