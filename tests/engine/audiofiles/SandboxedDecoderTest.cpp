@@ -26,6 +26,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -499,10 +500,20 @@ TEST (SandboxedDecoder, AHostWithNoDescriptorLeftIsToldSo)
         if (::setrlimit (RLIMIT_NOFILE, &limit) != 0)
             return "no limit set (" + errorText() + ")";
 
-        while (::dup (stream.getDescriptor()) >= 0) {}
+        std::vector<int> taken;
+        taken.reserve ((size_t) limit.rlim_cur);
+
+        for (auto copy = ::dup (stream.getDescriptor()); copy >= 0; copy = ::dup (stream.getDescriptor()))
+            taken.push_back (copy);
 
         bool stopped = false;
-        return juce::String ((juce::int64) limit.rlim_cur) + ": " + SandboxedDecoder::run (stream, "wav", SandboxedDecoder::requestHeader, nullptr, stopped).refusal;
+        const auto refusal = SandboxedDecoder::run (stream, "wav", SandboxedDecoder::requestHeader, nullptr, stopped).refusal;
+
+        // The sanitizers' own checks need a descriptor or two.
+        for (const auto copy : taken)
+            ::close (copy);
+
+        return juce::String ((juce::int64) limit.rlim_cur) + ": " + refusal;
     });
 
     const auto limit = outcome.upToFirstOccurrenceOf (": ", false, false);

@@ -561,16 +561,19 @@ TEST (Pairing, APreThatTookTheSlotBetweenTwoTicksOfThePostIsConnectedAnew)
         ProcessorPair::tickTimers (preB);
         ASSERT_EQ (preB.connection.getState(), connectionConnected);
 
-        // The first tick connects anew (Waiting, then Connected); the next leaves it so.
+        // One tick of the post connects anew (Waiting, then Connected) and publishes.
         StateRecorder heard;
         post.connection.addListener (&heard);
         ProcessorPair::tickTimers (post);
-        ProcessorPair::tickTimers (post);
-        post.connection.removeListener (&heard);
         EXPECT_EQ (heard.states, (std::vector<int> { 2, 1, 2 }));
 
         block.clear();
         preB.processBlock (block, midi);
+
+        // A later tick leaves the new connection as it is.
+        ProcessorPair::tickTimers (post);
+        post.connection.removeListener (&heard);
+        EXPECT_EQ (heard.states, (std::vector<int> { 2, 1, 2 }));
 
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < blockSize; ++n)

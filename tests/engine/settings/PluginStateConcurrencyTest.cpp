@@ -28,6 +28,7 @@ namespace
             port.setFilename ("take " + juce::String (k));
         }
 
+        settings.hammersteinParameter.maxHarmonics = 6;   // read last of all
         return SettingsFixtures::documentOf (settings);
     }
 
@@ -139,18 +140,19 @@ TEST (PluginStateConcurrency, ARecordLoadedIntoAReleasedPreThatStillPlaysSurvive
     audioThread.waitForBlocks (2);   // the record published on connecting is taken up
     instance.releaseResources();
 
+    // Published while the block is held, before it takes its command word.
+    holdNextPass = true;
+    hold.waitUntilBlocked();
     ParameterSharedBetweenBeforeAndAfter published;
     published.generatorParameters[0].sgType = signalTypeSine;
     published.generatorParameters[0].frequency = 330.0;
     ASSERT_TRUE (partner.partner.publishSharedParameters (published, sharedParametersChanged));
-    holdNextPass = true;
-    hold.waitUntilBlocked();
 
     const auto document = postDocument (7);
     std::thread messageThread ([&] { instance.setStateInformation (document.data(), (int) document.size()); });
 
-    // Once the load has come as far as handing set 0 over, the held block goes on.
-    while (instance.settings.isPre.get())
+    // Once the load has read the whole document, the held block goes on.
+    while (instance.settings.hammersteinParameter.maxHarmonics.get() != 6)
         std::this_thread::yield();
 
     hold.release();
