@@ -76,6 +76,33 @@ namespace
 
         return pair;
     }
+
+    /** As startPair, for a benchmark that opens the post's window. */
+    std::unique_ptr<HostedPair> startPairWithDisplay (benchmark::State& state)
+    {
+        if (! DesktopWindows::allow())
+        {
+            state.SkipWithError ("no X display");
+            return nullptr;
+        }
+
+        return startPair (state);
+    }
+
+    /** The post's window, open and settled; null, with the benchmark told why, when it did not open. */
+    std::unique_ptr<HostEditorWindow> openPostWindow (benchmark::State& state, HostedPair& pair)
+    {
+        auto window = std::make_unique<HostEditorWindow> (*pair.post);
+
+        if (! window->isOpen())
+        {
+            state.SkipWithError ("the post's editor did not open");
+            return nullptr;
+        }
+
+        MessageLoop::runFor (1000);
+        return window;
+    }
 }
 
 static void hostedMessageThreadWithNoWindow (benchmark::State& state)
@@ -91,13 +118,7 @@ static void hostedMessageThreadWithNoWindow (benchmark::State& state)
 
 static void hostedMessageThreadWithThePostWindowOpen (benchmark::State& state)
 {
-    if (! DesktopWindows::allow())
-    {
-        state.SkipWithError ("no X display");
-        return;
-    }
-
-    const auto pair = startPair (state);
+    const auto pair = startPairWithDisplay (state);
 
     if (pair == nullptr)
         return;
@@ -109,15 +130,10 @@ static void hostedMessageThreadWithThePostWindowOpen (benchmark::State& state)
 
     for (auto _ : state)
     {
-        HostEditorWindow window (*pair->post);
+        const auto window = openPostWindow (state, *pair);
 
-        if (! window.isOpen())
-        {
-            state.SkipWithError ("the post's editor did not open");
+        if (window == nullptr)
             return;
-        }
-
-        MessageLoop::runFor (1000);
 
         MessageThreadPinger pinger;
 
@@ -127,7 +143,7 @@ static void hostedMessageThreadWithThePostWindowOpen (benchmark::State& state)
 
             if (switching)
             {
-                window.click ((modeCellCentres[mode] * zoom).roundToInt());
+                window->click ((modeCellCentres[mode] * zoom).roundToInt());
 
                 // A host reads the state now and then too; here it tells that the click switched.
                 if (! MessageLoop::runUntil ([&] { return analysisModeOf (*pair->post) == mode; }, 3000))
@@ -150,13 +166,7 @@ static void hostedMessageThreadWithThePostWindowOpen (benchmark::State& state)
 
 static void hostedMessageThreadDuringZoomSteps (benchmark::State& state)
 {
-    if (! DesktopWindows::allow())
-    {
-        state.SkipWithError ("no X display");
-        return;
-    }
-
-    const auto pair = startPair (state);
+    const auto pair = startPairWithDisplay (state);
 
     if (pair == nullptr)
         return;
@@ -165,15 +175,10 @@ static void hostedMessageThreadDuringZoomSteps (benchmark::State& state)
 
     for (auto _ : state)
     {
-        HostEditorWindow window (*pair->post);
+        const auto window = openPostWindow (state, *pair);
 
-        if (! window.isOpen())
-        {
-            state.SkipWithError ("the post's editor did not open");
+        if (window == nullptr)
             return;
-        }
-
-        MessageLoop::runFor (1000);
 
         MessageThreadPinger pinger;
         std::vector<double> stepHoldsMs;
@@ -191,14 +196,14 @@ static void hostedMessageThreadDuringZoomSteps (benchmark::State& state)
                 for (int attempt = 0; attempt < 4 && ! stepped; ++attempt)
                 {
                     retries += attempt > 0 ? 1 : 0;
-                    const auto menu = window.openMenu (zoomButtonCentre (percent));
+                    const auto menu = window->openMenu (zoomButtonCentre (percent));
 
                     if (menu.isEmpty())
                         continue;
 
                     // The step's hold: the latest ping from the choice until the window has settled.
                     mark = pinger.arrived();
-                    window.chooseMenuItem (menu, item, (int) std::size (zoomPercents));
+                    window->chooseMenuItem (menu, item, (int) std::size (zoomPercents));
                     stepped = MessageLoop::runUntil ([&] { return settingOf (*pair->post, "scalePercent") == next; }, 5000);
                 }
 
