@@ -159,6 +159,7 @@ private:
     void placePostControls (const EditorLayout&, float zoom);
 
     void applyModeToHeader (const AnalysisModeTable::Entry&);
+    void applySpectrumSetup (const AnalysisModeTable::AnalyzerSettings&);
 
     SandwichParameterForSerialization& settings;
 
