@@ -237,6 +237,13 @@ void VarnicAudioProcessorEditor::setUpViews()
 {
     auto* parameters = &settings.speAnaOscilloParameter;
     spectrumAnalyzer = std::make_unique<SpectrumAnalyzer> (audioProcessor, *parameters, audioProcessor.spectrumFifo);
+
+    // The view's worker frames the queue from the moment the view shows, which is before
+    // the first timer tick sets the mode up: what queued while no window was open would
+    // be framed, and averaged for seconds, as the view's defaults frame it.
+    if (const auto* entry = AnalysisModeTable::find (settings.analysisMode); entry != nullptr && entry->analyzer != nullptr)
+        applySpectrumSetup (*entry->analyzer);
+
     oscilloscope = std::make_unique<Osilloscope> (audioProcessor, parameters, &audioProcessor.scopeFifo);
     analyzerHeader = std::make_unique<AnalyzerHeaderComponents> (audioProcessor, *spectrumAnalyzer, *oscilloscope, parameters, &spotHelpPanel);
     oscilloscopeControls = std::make_unique<OsilloscopeControlComponents> (audioProcessor, *oscilloscope, parameters, &spotHelpPanel);
@@ -441,8 +448,7 @@ void VarnicAudioProcessorEditor::updateAnalysisModeView()
     if (scopeMode)
         oscilloscope->resized();
     else
-        SpectrumModeSetup::apply (*spectrumAnalyzer, *entry->analyzer,
-                                  { levelAxisPreset, diffAxisPreset, hammersteinAxisPreset, phaseAxisPreset });
+        applySpectrumSetup (*entry->analyzer);
 
     applyModeToHeader (*entry);
 
@@ -481,6 +487,11 @@ void VarnicAudioProcessorEditor::showModeViews()
     spectrumAnalyzer->setVisible (spectrumShown);
     oscilloscope->setVisible (scopeShown);
     oscilloscopeControls->setVisible (scopeShown);
+}
+
+void VarnicAudioProcessorEditor::applySpectrumSetup (const AnalysisModeTable::AnalyzerSettings& analyzer)
+{
+    SpectrumModeSetup::apply (*spectrumAnalyzer, analyzer, { levelAxisPreset, diffAxisPreset, hammersteinAxisPreset, phaseAxisPreset });
 }
 
 void VarnicAudioProcessorEditor::applyModeToHeader (const AnalysisModeTable::Entry& entry)

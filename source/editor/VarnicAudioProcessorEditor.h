@@ -163,6 +163,7 @@ private:
         post with the analyzers folded away, shows none. */
     void showModeViews();
     void applyModeToHeader (const AnalysisModeTable::Entry&);
+    void applySpectrumSetup (const AnalysisModeTable::AnalyzerSettings&);
 
     SandwichParameterForSerialization& settings;
 

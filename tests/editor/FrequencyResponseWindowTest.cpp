@@ -137,3 +137,36 @@ TEST (FrequencyResponseWindow, GainOfAHalfLiesAtMinusSixDecibelsAfterTheRateDrop
                           "response-96k-48k-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale));
     }
 }
+
+TEST (FrequencyResponseWindow, WhatQueuedBeforeTheWindowOpenedIsFramedAsTheModeFramesIt)
+{
+    ProcessorPair pair (5, 48000.0, 512);
+    pair.post.settings.withAnalyzers = true;
+    pair.post.settings.analysisMode = analysisModeFrequencyResponse;
+
+    // What a post queues before its pre's signal reaches it: the track on the processed
+    // side, silence on the bypassed side, where no pulse starts a frame. (Not a whole
+    // number of frames: a frame framed from it is left unfinished, its fill above 0.)
+    constexpr int queued = 16384 + 300;
+    juce::AudioBuffer<float> frames (spectrumFrameChannels, queued);
+    frames.clear();
+    juce::Random random (3);
+
+    for (const auto channel : { processedLeft, processedRight })
+        for (int i = 0; i < queued; ++i)
+            frames.setSample (channel, i, random.nextFloat() - 0.5f);
+
+    ASSERT_EQ (pair.post.spectrumFifo.write (frames.getArrayOfReadPointers(), spectrumFrameChannels, queued, false), queued);
+
+    // The view's worker drains the queue as soon as the view shows, before any timer tick.
+    VarnicAudioProcessorEditor editor (pair.post);
+    editor.stopTimer();
+
+    while (pair.post.spectrumFifo.getNumReady() > 0)
+        std::this_thread::yield();
+
+    // Framed as the view's defaults frame it (free running), the track would fill frames
+    // and be averaged into Gain for seconds; the mode waits for a pulse.
+    const std::lock_guard lock (editor.spectrumAnalyzer->analysisLock);
+    EXPECT_EQ (editor.spectrumAnalyzer->fillRatio.get(), 0.0f);
+}
