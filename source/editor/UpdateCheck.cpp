@@ -2,6 +2,7 @@
 
 #include "UpdateAddressRules.h"
 #include "UpdateVersion.h"
+#include "engine/ControlCharacters.h"
 #include "engine/settings/UntrustedXml.h"
 #include "engine/settings/IntegerText.h"
 
@@ -205,22 +206,7 @@ bool UpdateCheck::downloadUpdateInfo (juce::String& error)
 
 juce::String UpdateCheck::responseEcho (const juce::String& text)
 {
-    juce::MemoryOutputStream echo ((size_t) text.getNumBytesAsUTF8() + 16);
-    echo << "Reponse : ";
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        // C1 controls too: some terminals take U+009B as the start of a sequence, as ESC [.
-        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
-
-        if (control && c != '\n' && c != '\r')
-            echo << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
-        else
-            echo.appendUTF8Char (c);
-    }
-
-    return echo.toUTF8();
+    return "Reponse : " + ControlCharacters::escaped (text, ControlCharacters::LineEnds::kept);
 }
 
 bool UpdateCheck::storeList (const juce::String& text)

@@ -9,20 +9,20 @@ bool ControlCharacters::anyIn (const juce::String& text) noexcept
     return false;
 }
 
-juce::String ControlCharacters::escaped (const juce::String& text)
+juce::String ControlCharacters::escaped (const juce::String& text, LineEnds lineEnds)
 {
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
+    juce::MemoryOutputStream result ((size_t) text.getNumBytesAsUTF8() + 16);
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
+        const bool keptLineEnd = lineEnds == LineEnds::kept && (c == '\n' || c == '\r');
 
-        if (isControl (c))
+        if (isControl (c) && ! keptLineEnd)
             result << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2).toUpperCase();
         else
-            result << juce::String::charToString (c);
+            result.appendUTF8Char (c);
     }
 
-    return result;
+    return result.toUTF8();
 }

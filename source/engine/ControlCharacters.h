@@ -12,6 +12,10 @@ struct ControlCharacters
 
     static bool anyIn (const juce::String&) noexcept;
 
+    /** Whether a line feed and a carriage return are written as they are, for text that
+        may span lines, or escaped like the others. */
+    enum class LineEnds { escaped, kept };
+
     /** The text with each of them written as \xHH (its code point), the rest as it is. */
-    static juce::String escaped (const juce::String&);
+    static juce::String escaped (const juce::String&, LineEnds = LineEnds::escaped);
 };
