@@ -26,7 +26,7 @@ namespace
     }
 }
 
-SpectrumViewRig::SpectrumViewRig (int zoomPercent, int analysisMode)
+SpectrumViewRig::SpectrumViewRig (int zoomPercent, int analysisMode, bool shown)
     : editor (zoomPercent),
       width (viewWidth * zoomPercent / 100),
       height (viewHeight * zoomPercent / 100)
@@ -34,9 +34,18 @@ SpectrumViewRig::SpectrumViewRig (int zoomPercent, int analysisMode)
     processor.settings.analysisMode = analysisMode;
     view = std::make_unique<SpectrumAnalyzer> (processor, processor.settings.speAnaOscilloParameter, processor.spectrumFifo);
     editor.setSize (width + 10, height + 10);
-    editor.addAndMakeVisible (*view);
+    editor.addChildComponent (*view);
     view->setBounds (0, 0, width, height);
-    applyMode (analysisMode);
+
+    if (shown)
+    {
+        view->setVisible (true);
+        applyMode (analysisMode);
+    }
+    else
+    {
+        setUpMode (analysisMode);
+    }
 }
 
 SpectrumViewRig::~SpectrumViewRig()
@@ -46,15 +55,19 @@ SpectrumViewRig::~SpectrumViewRig()
 
 void SpectrumViewRig::applyMode (int mode)
 {
+    setUpMode (mode);
+    view->resetRequest.exchange (true);
+    waitForReset();
+}
+
+void SpectrumViewRig::setUpMode (int mode)
+{
     processor.settings.analysisMode = mode;
 
     // Through the editor's own table, so the pictures show what the window shows.
     if (const auto* entry = AnalysisModeTable::find (mode); entry != nullptr && entry->analyzer != nullptr)
         SpectrumModeSetup::apply (*view, *entry->analyzer,
                                   { levelAxisPreset, diffAxisPreset, hammersteinAxisPreset, phaseAxisPreset });
-
-    view->resetRequest.exchange (true);
-    waitForReset();
 }
 
 void SpectrumViewRig::waitForReset()

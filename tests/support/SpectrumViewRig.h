@@ -17,12 +17,18 @@
 */
 struct SpectrumViewRig
 {
-    explicit SpectrumViewRig (int zoomPercent = 100, int analysisMode = 0);
+    /** A rig not shown has the mode's analyzer settings applied, as the window sets its
+        stored mode's view up before it shows, and no reset pending: its worker reads
+        nothing until show. */
+    explicit SpectrumViewRig (int zoomPercent = 100, int analysisMode = 0, bool shown = true);
     ~SpectrumViewRig();
 
     /** Applies a mode's analyzer settings as the editor's mode switch does, and
         raises a reset that the worker carries out before the next frames. */
     void applyMode (int analysisMode);
+
+    /** Applies a mode's analyzer settings only. */
+    void setUpMode (int analysisMode);
 
     /** Queues the frames as the worker drains them, and waits until it has done so. */
     void feed (const AnalysisFrames&);

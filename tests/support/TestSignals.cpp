@@ -13,6 +13,16 @@ std::vector<float> TestSignals::whiteNoise (int length, int seed)
     return samples;
 }
 
+std::vector<float> TestSignals::sine (int length, float amplitude, double cyclesPerSample)
+{
+    std::vector<float> samples ((size_t) length);
+
+    for (int n = 0; n < length; ++n)
+        samples[(size_t) n] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * cyclesPerSample * n + 0.3);
+
+    return samples;
+}
+
 std::vector<float> TestSignals::biquad (const std::vector<float>& x, const double (&b)[3], const double (&a)[3])
 {
     std::vector<float> y (x.size());

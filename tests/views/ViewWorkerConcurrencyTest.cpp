@@ -72,21 +72,21 @@ TEST (ViewWorkerThread, DrainsOnlyWhileTheViewIsVisibleAndStopsPromptly)
         AudioFifoBuffer fifo (juce::String (name) == "SpectrumAnalyzerThread" ? spectrumFrameChannels : scopeFrameChannels);
         std::unique_ptr<SpectrumAnalyzerEngine> spectrum;
         std::unique_ptr<OsilloscopeEngine> scope;
-        RelaxedAtomic<bool>* visible = nullptr;
+        std::function<void (bool)> setVisible;
         std::function<void()> pass;
 
         if (juce::String (name) == "SpectrumAnalyzerThread")
         {
             spectrum = std::make_unique<SpectrumAnalyzerEngine> (settings, fifo);
             spectrum->resetRequest = true;
-            visible = &spectrum->viewVisible;
+            setVisible = [&] (bool visible) { spectrum->viewVisible = visible; };
             pass = [&] { spectrum->processFifo(); };
         }
         else
         {
             settings.analysisMode = analysisModeOscilloscope;
             scope = std::make_unique<OsilloscopeEngine> (settings, fifo);
-            visible = &scope->viewVisible;
+            setVisible = [&] (bool visible) { scope->viewVisible = visible; };
             pass = [&] { scope->processFifo(); };
         }
 
@@ -102,14 +102,14 @@ TEST (ViewWorkerThread, DrainsOnlyWhileTheViewIsVisibleAndStopsPromptly)
             EXPECT_TRUE (spectrum->resetRequest.load());
 
         // Shown: the worker drains the queue within a few passes.
-        *visible = true;
+        setVisible (true);
         EXPECT_TRUE (eventually ([&] { return writeFrames (fifo, 1000); }));
 
         if (spectrum != nullptr)
             EXPECT_TRUE (eventually ([&] { return ! spectrum->resetRequest.load(); }));
 
         // Hidden again: once the pass in progress has ended, a full queue stays full.
-        *visible = false;
+        setVisible (false);
         EXPECT_TRUE (eventually ([&]
         {
             while (writeFrames (fifo, 1000)) {}

@@ -59,9 +59,12 @@ AnalyzerHeaderComponents::AnalyzerHeaderComponents (VarnicAudioProcessor& audioP
     {
         parameters.chmode = targetCombo.getSelectedId();
 
-        // The Hammerstein measurement of the new channel needs a fresh sweep.
+        // The Hammerstein measurement of the new channel needs a fresh sweep; elsewhere the
+        // averages of the old channel start again, as after a new FFT size.
         if (processor.settings.analysisMode == analysisModeHammerstein)
             postRestart();
+        else
+            spectrumAnalyzer.resetRequest.exchange (true);
     };
 
     for (auto& curve : curveToggles())

@@ -122,7 +122,7 @@ void SpectrumAnalyzer::parentHierarchyChanged()
 
 void SpectrumAnalyzer::visibilityChanged()
 {
-    engine.viewVisible = isVisible();
+    engine.viewVisibilityChanged (isVisible());
 }
 
 void SpectrumAnalyzer::layOut (AxisSet& target) const

@@ -41,6 +41,16 @@ namespace
 
     constexpr int signalBuffers[] = { 0, 2, 1, 3 };
 
+    // Whether every bin's power re^2 + im^2 is finite.
+    bool powersAreFinite (const float* bins, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            if (! std::isfinite (bins[2 * j] * bins[2 * j] + bins[2 * j + 1] * bins[2 * j + 1]))
+                return false;
+
+        return true;
+    }
+
     // Applies an averaging rule to each bin's value and the bin's new power.
     template <typename Rule>
     void updateBins (const float* bins, float* values, int count, Rule rule) noexcept
@@ -138,11 +148,24 @@ void SpectrumAnalyzerEngine::recomputeHammersteinDisplay()
     newDataAvailable.store (true);
 }
 
+void SpectrumAnalyzerEngine::viewVisibilityChanged (bool visible) noexcept
+{
+    if (visible)
+        discardQueuedRequest.exchange (true);
+
+    viewVisible = visible;
+}
+
 //==============================================================================
 void SpectrumAnalyzerEngine::processFifo()
 {
     if (! viewVisible)
         return;
+
+    // While the view was hidden the queue filled and then dropped the new blocks, so it
+    // holds old audio: its reader drops it before reading on.
+    if (discardQueuedRequest.exchange (false))
+        fifo.reset();
 
     if (const auto request = overlapRequest.get(); request > 0 && request != overlapCount)
     {
@@ -223,9 +246,14 @@ void SpectrumAnalyzerEngine::completeFrame (int overlap, int frameLength, int ta
 {
     const std::lock_guard lock (analysisLock);
 
-    processFrame (overlap, 1 - slotToggle[overlap]);
-    slotToggle[overlap] = 1 - slotToggle[overlap];
-    publish (2 * overlap + slotToggle[overlap], true);
+    // A frame left out of the averages is not shown either: the display keeps the last
+    // frame taken in, and the slot is filled again.
+    if (processFrame (overlap, 1 - slotToggle[overlap]))
+    {
+        slotToggle[overlap] = 1 - slotToggle[overlap];
+        publish (2 * overlap + slotToggle[overlap], true);
+        newDataAvailable.store (true);
+    }
 
     // The next frame of this overlap starts from silence; only what was used needs clearing.
     const auto nextSlot = 2 * overlap + 1 - slotToggle[overlap];
@@ -234,8 +262,6 @@ void SpectrumAnalyzerEngine::completeFrame (int overlap, int frameLength, int ta
         clearUsed (signalBuffers[i], nextSlot);
 
     markWriteSlotsUsed (frameLength);
-
-    newDataAvailable.store (true);
 
     if (const auto sync = syncMode.get(); sync == syncModePositiveSample || sync == syncModeReferencePattern)
         frameArmed = false;
@@ -273,23 +299,28 @@ void SpectrumAnalyzerEngine::reset (int frameLength)
     // Back to the construction's publication, so that no slot the worker writes next
     // is one the display reads.
     publish (1, false);
+
+    // The old curves go at once. The Hammerstein display keeps its identification until
+    // the next sweep.
+    if (settings.analysisMode.get() != analysisModeHammerstein)
+        newDataAvailable.store (true);
 }
 
 //==============================================================================
-void SpectrumAnalyzerEngine::processFrame (int overlap, int half) noexcept
+bool SpectrumAnalyzerEngine::processFrame (int overlap, int half) noexcept
 {
     if (settings.analysisMode.get() == analysisModeHammerstein)
     {
         markUsed (0, 2 * overlap + half, signalSlotSize);
         identifier.identify (slot (0, 2 * overlap + half), sampleRate, settings.hammersteinParameter.maxHarmonics.get());
         updateHammersteinDisplay (overlap, half);
-        return;
+        return true;
     }
 
-    analyseSpectrum (2 * overlap + half);
+    return analyseSpectrum (2 * overlap + half);
 }
 
-void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
+bool SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
 {
     const auto n = fft->getSize();
     const auto numTransformed = numSignalBuffers (settings.speAnaOscilloParameter.chmode.get());
@@ -304,6 +335,12 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
 
         fft->performForward (data);
     }
+
+    // One NaN or infinity from the chain under test would stay in every average for
+    // good: a frame with a power that is not finite is left out, and not counted.
+    for (int i = 0; i < numTransformed; ++i)
+        if (! powersAreFinite (slot (signalBuffers[i], slotIndex), n / 2))
+            return false;
 
     // The decay rate is in dB per second (negative): decay is the power ratio by
     // which an old value fades over one hop.
@@ -338,6 +375,7 @@ void SpectrumAnalyzerEngine::analyseSpectrum (int slotIndex) noexcept
     }
 
     ++averageCount;
+    return true;
 }
 
 void SpectrumAnalyzerEngine::updateHammersteinDisplay (int overlap, int half) noexcept

@@ -8,6 +8,7 @@
 #include "SampleRateSetting.h"
 #include "engine/AnalysisFrameChannel.h"
 #include "engine/AudioFifoBuffer.h"
+#include "engine/ReleaseAcquireAtomic.h"
 #include "engine/settings/SandwichParameterForSerialization.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -69,13 +70,17 @@ public:
         (a switch between HHFR and G, a zoom change) without a new sweep. */
     void recomputeHammersteinDisplay();
 
+    /** Message thread: the view was shown or hidden. A view shown again starts from the
+        audio that arrives from then on. */
+    void viewVisibilityChanged (bool visible) noexcept;
+
     //==============================================================================
     /** Worker thread: one pass. Returns at once while the view is hidden. */
     void processFifo();
 
     /** Worker thread, with analysisLock held: processes the completed frame in slot
-        2 x overlap + half. */
-    void processFrame (int overlap, int half) noexcept;
+        2 x overlap + half. False when the frame was left out of the averages. */
+    bool processFrame (int overlap, int half) noexcept;
 
     /** With analysisLock held: fills the buffers and power regions that the display
         reads in the Hammerstein mode, for slot 2 x overlap + half. */
@@ -95,7 +100,10 @@ public:
     RelaxedAtomic<int> syncMode { 0 };                  // SyncMode
     RelaxedAtomic<int> overlapRequest { 0 };            // 0: none pending; adopted by the worker
     RelaxedAtomic<bool> windowEnabled { true };
-    RelaxedAtomic<bool> viewVisible { false };          // the view's visibility; a hidden view reads nothing
+    // The view's visibility; a hidden view reads nothing. Stored after a discard request,
+    // so a pass that sees the view shown sees the request too.
+    ReleaseAcquireAtomic<bool> viewVisible { false };
+    std::atomic<bool> discardQueuedRequest { false };   // raised when the view is shown, taken by the worker
 
     std::atomic<bool> resetRequest { false };           // raised by exchange, taken by the worker
     std::atomic<bool> newDataAvailable { true };        // raised by the worker, taken by the display
@@ -109,7 +117,7 @@ private:
     void markUsed (int buffer, int slotIndex, int floats) noexcept;
     void markWriteSlotsUsed (int frameLength) noexcept;
     void clearUsed (int buffer, int slotIndex) noexcept;
-    void analyseSpectrum (int slotIndex) noexcept;
+    bool analyseSpectrum (int slotIndex) noexcept;
     void completeFrame (int overlap, int frameLength, int target);
     void publish (int slotIndex, bool completedFrame) noexcept;
     void reset (int frameLength);

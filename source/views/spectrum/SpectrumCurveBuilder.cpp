@@ -141,10 +141,16 @@ void SpectrumCurveBuilder::rebuild (FreqResponseSeries& series, const AxisSet& a
         || series.spectrumB == nullptr || half < 1)
         return;
 
-    // Gain and Phase are differences: of silence they would be a flat 0 dB and 0 degrees
-    // that nothing measured.
-    if (o.analysisMode == analysisModeFrequencyResponse && ! series.hasCompletedFrame)
+    // Without a frame since the reset the sources hold silence, and a difference of
+    // silence would be a flat 0 dB or 0 degrees that nothing measured: nothing is drawn.
+    // The Hammerstein display keeps its identification.
+    if (o.analysisMode != analysisModeHammerstein && ! series.hasCompletedFrame)
+    {
+        for (auto& peaks : series.peaks)
+            peaks.clear();
+
         return;
+    }
 
     if (o.showPeak)
         for (auto& steps : levelSteps)

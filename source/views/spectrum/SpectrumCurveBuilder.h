@@ -44,8 +44,8 @@ public:
         mode (with the slope in the spectrum mode), as it is in that mode. */
     static float levelOf (float power, int bin, float frequency, const Options&) noexcept;
 
-    /** Rebuilds the series' paths and peak lists. In the Frequency Response mode a
-        series without a completed frame gets no paths. */
+    /** Rebuilds the series' paths and peak lists. Outside the Hammerstein mode a series
+        without a completed frame gets no paths and no peaks. */
     void rebuild (FreqResponseSeries&, const AxisSet&, const Options&);
 
     /** Whether every shown curve is short enough to draw: a path as long as

@@ -408,7 +408,9 @@ void SpectrumPlotPainter::drawSeries (juce::Graphics& g, FrameTexts& texts, cons
 
     for (const auto& signal : signals)
     {
-        if (signal.shown && ! signal.level->isEmpty())
+        // A level with nothing to draw yet (no frame since a reset) keeps its legend row,
+        // except in the Hammerstein mode, where rows number the harmonics drawn.
+        if (signal.shown && (! hammerstein || ! signal.level->isEmpty()))
         {
             if (hammerstein)
             {

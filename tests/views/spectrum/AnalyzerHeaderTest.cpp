@@ -11,6 +11,8 @@
 #include "support/MessageLoop.h"
 #include "support/SpectrumViewRig.h"
 #include "support/SyntheticMouse.h"
+#include "support/TestSignals.h"
+#include "views/AnalysisValues.h"
 #include "views/spectrum/AnalyzerHeaderComponents.h"
 #include "views/oscilloscope/Osilloscope.h"
 #include "views/spectrum/SpaConfigView.h"
@@ -709,4 +711,51 @@ TEST (AnalyzerHeader, ComponentsDropTheirLookAndFeelsBeforeTheyGo)
 
     EXPECT_TRUE (assertions.getFailuresIn ("juce_LookAndFeel.cpp").isEmpty())
         << assertions.getFailures().joinIntoString (", ");
+}
+
+TEST (AnalyzerHeader, TargetBoxStartsTheAveragesOfTheNewChannel)
+{
+    // L a sine 20 dB louder than R on the same bin, window off. Averaged on L, then the
+    // box switches to R: the processed area tops at R's level, as R averaged from the
+    // start, 10 log10(0.1^2 x 1024 / (2 x 44100)) = -39.35 dB before the slope.
+    constexpr int n = 1024, bin = 23;
+    constexpr double rate = 44100.0;
+    const auto f = (float) (bin * rate / n);
+    const auto levelOfR = 10.0f * std::log10 (0.01f * (float) n / (2.0f * (float) rate)) + 4.5f * std::log2 (f / 1000.0f);
+    const auto yellowish = [] (juce::Colour c) { return c.getRed() > 60 && c.getGreen() > 60 && c.getBlue() < c.getRed() / 3; };
+
+    AnalysisFrames frames;
+    frames.channels[processedLeft] = TestSignals::sine (8 * n, 1.0f, (double) bin / n);
+    frames.channels[processedRight] = TestSignals::sine (8 * n, 0.1f, (double) bin / n);
+    frames.channels[bypassedLeft] = frames.channels[bypassedRight] = std::vector<float> (8 * n, 0.0f);
+
+    for (const auto averageMode : { averageModeArithmetic, averageModeMaximum })
+    {
+        SCOPED_TRACE (averageMode == averageModeArithmetic ? "AVG" : "MAX");
+        SpectrumViewRig rig;
+        auto& record = rig.processor.settings.speAnaOscilloParameter;
+        Osilloscope oscilloscope (rig.processor, &record, &rig.processor.scopeFifo);
+        AnalyzerHeaderComponents header (rig.processor, *rig.view, oscilloscope, &record, nullptr);
+        record.modes[0].spaAvgMode = averageMode;
+        record.modes[0].showB = false;
+        rig.view->windowEnabled = false;
+
+        selectItem (header.targetCombo, 2);
+        rig.waitForReset();
+        rig.feed (frames);
+
+        selectItem (header.targetCombo, 3);
+        EXPECT_EQ (record.chmode.get(), 3);
+        rig.waitForReset();
+        rig.feed (frames);
+
+        const auto image = rig.renderForReview (juce::String ("target-switched-") + (averageMode == averageModeArithmetic ? "avg" : "max"));
+        const auto axes = rig.view->getAxes();
+        const auto x = (int) axes.x.valueToPixel (f);
+        const auto y = (int) axes.y1.valueToPixel (levelOfR);
+        const auto snapshot = ComponentSnapshot (image);
+        const auto column = juce::Rectangle<int> (x - 1, (int) axes.y1.pixelEnd, 3, y - 2 - (int) axes.y1.pixelEnd);
+        EXPECT_EQ (snapshot.count (column, yellowish), 0) << "the area rises above R's level";
+        EXPECT_GT (snapshot.count ({ x - 1, y - 2, 3, 5 }, yellowish), 0) << "no area at R's level";
+    }
 }

@@ -6,6 +6,7 @@
 #include "support/SyntheticMouse.h"
 #include "support/TestSignals.h"
 #include "controls/ColourPalette.h"
+#include "views/AnalysisValues.h"
 #include "views/spectrum/HammersteinIdentifier.h"
 #include "views/spectrum/NoteName.h"
 #include "views/spectrum/SpectrumCurveBuilder.h"
@@ -20,16 +21,6 @@
 
 namespace
 {
-    std::vector<float> sine (int length, float amplitude, double cyclesPerSample)
-    {
-        std::vector<float> samples ((size_t) length);
-
-        for (int n = 0; n < length; ++n)
-            samples[(size_t) n] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * cyclesPerSample * n + 0.3);
-
-        return samples;
-    }
-
     std::vector<float> pulses (int length, int period, float level)
     {
         std::vector<float> samples ((size_t) length, 0.0f);
@@ -112,7 +103,7 @@ TEST (SpectrumAnalyzerDisplay, SineOnAnExactBinTopsTheProcessedAreaAtItsLevel)
         rig.processor.settings.speAnaOscilloParameter.modes[0].showB = false;
         rig.processor.settings.speAnaOscilloParameter.modes[0].showDiff = false;
 
-        const auto signal = sine (6 * n, 1.0f, (double) bin / n);
+        const auto signal = TestSignals::sine (6 * n, 1.0f, (double) bin / n);
         rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
         const auto image = rig.renderForReview ("sine-" + juce::String (scaling.zoomPercent) + "-" + juce::String (scaling.renderScale),
                                                 scaling.renderScale);
@@ -557,8 +548,8 @@ TEST (SpectrumAnalyzerDisplay, PeakMarkersPointAtTheLoudestBins)
         mode.showB = false;
         mode.spaNumMarker = markers;
 
-        auto signal = sine (6 * n, 1.0f, 46.0 / n);
-        const auto quiet = sine (6 * n, 0.1f, 12.0 / n);
+        auto signal = TestSignals::sine (6 * n, 1.0f, 46.0 / n);
+        const auto quiet = TestSignals::sine (6 * n, 0.1f, 12.0 / n);
 
         for (size_t i = 0; i < signal.size(); ++i)
             signal[i] += quiet[i];
@@ -957,7 +948,7 @@ TEST (SpectrumAnalyzerDisplay, ResizeWithoutNewDataRedrawsTheCurvesOnTheNewAxes)
     rig.processor.settings.speAnaOscilloParameter.modes[0].spaAvgMode = 3;
     rig.processor.settings.speAnaOscilloParameter.modes[0].showB = false;
     rig.processor.settings.speAnaOscilloParameter.modes[0].showDiff = false;
-    const auto signal = sine (6 * n, 1.0f, (double) bin / n);
+    const auto signal = TestSignals::sine (6 * n, 1.0f, (double) bin / n);
     rig.feed (AnalysisFrames::dualMono (signal, std::vector<float> (signal.size(), 0.0f)));
     rig.render();
 
@@ -1008,4 +999,156 @@ TEST (SpectrumAnalyzerDisplay, RaisedHarmonicCountRedrawsOnTheCurrentScale)
 
     EXPECT_GT (at (2.0f), 0);
     EXPECT_EQ (at (1.0f), 0);
+}
+
+//==============================================================================
+namespace
+{
+    // The curves, their markers and texts are in colour; the grid is grey on black.
+    bool inColour (juce::Colour c)   { return c.getSaturation() > 0.3f && c.getBrightness() > 0.2f; }
+
+    /** The plot left of the legend rows, in physical pixels. */
+    juce::Rectangle<int> plotLeftOfLegends (const SpectrumViewRig& rig, float renderScale)
+    {
+        const auto axes = rig.view->getAxes();
+        const auto s = renderScale, z = (float) rig.width / (float) SpectrumViewRig::viewWidth;
+        const auto left = (int) ((float) axes.x.pixelStart * s) + 1, top = (int) ((float) axes.y1.pixelEnd * s) + 1;
+        const auto right = (int) (axes.x.valueToPixel (20000.0f) * s - 80.0f * z * s);
+        return { left, top, right - left, (int) ((float) axes.y1.pixelStart * s) - 1 - top };
+    }
+
+    /** Raises a reset and waits until it is carried out: the worker takes it after its
+        pass, so a frame queued afterwards is read after the reset. */
+    void resetAndWait (SpectrumViewRig& rig)
+    {
+        rig.view->resetRequest.exchange (true);
+        rig.waitForReset();
+        rig.feed (AnalysisFrames::dualMono (std::vector<float> (16, 0.0f), std::vector<float> (16, 0.0f)));
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, AResetTakesTheCurvesAwayAtOnceLegendsStay)
+{
+    // Every curve of the mode shown; a reset leaves nothing of them on the plot until the
+    // next frame, not even a difference of the empty averages at 0 dB.
+    constexpr int n = 1024, bin = 23;
+    // The phases of A and B alone are drawn in the Frequency Response case, where the
+    // pulses give them straight lines: a sine's leaves them so jagged that the guard
+    // would skip the series at zoom and scale 2.
+    using Shown = RelaxedAtomic<bool> ModeDependentParameter::*;
+    using M = ModeDependentParameter;
+
+    struct Case
+    {
+        const char* name;
+        int mode;
+        AnalysisFrames frames;
+        std::vector<Shown> shown;
+        std::vector<const char*> legends;
+    };
+
+    const auto train = pulses (8 * n, n, 0.01f);
+    std::vector<float> halfTrain (train.size());
+    std::transform (train.begin(), train.end(), halfTrain.begin(), [] (float v) { return 0.5f * v; });
+
+    const Case cases[] = {
+        { "spectrum", analysisModeSpectrum, AnalysisFrames::dualMono (TestSignals::sine (8 * n, 0.5f, (double) bin / n), TestSignals::sine (8 * n, 1.0f, (double) bin / n)),
+          { &M::showA, &M::showB, &M::showDiff, &M::showPhaseDiff, &M::showPeak },
+          { "Processed", "Bypassed", "Diff", "Phase diff" } },
+        { "frequency response", analysisModeFrequencyResponse, AnalysisFrames::dualMono (halfTrain, train),
+          { &M::showA, &M::showB, &M::showDiff, &M::showPhaseDiff, &M::showAPhase, &M::showBPhase },
+          { "Processed", "Bypassed", "Gain", "Phase", "Processed phase", "Bypassed phase" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& scaling : scalings)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << scaling.zoomPercent << " %, scale " << scaling.renderScale);
+            SpectrumViewRig rig (scaling.zoomPercent, c.mode);
+            auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[c.mode];
+
+            for (const auto shown : c.shown)
+                mode.*shown = true;
+
+            const auto name = juce::String ("reset-") + c.name + "-" + juce::String (scaling.zoomPercent) + "-"
+                            + juce::String (scaling.renderScale);
+            const auto area = plotLeftOfLegends (rig, scaling.renderScale);
+            rig.feed (c.frames);
+            ComponentSnapshot before (rig.renderForReview (name + "-before", scaling.renderScale));
+            EXPECT_GT (before.count (area, inColour), area.getWidth());
+
+            resetAndWait (rig);
+            ComponentSnapshot after (rig.renderForReview (name + "-after", scaling.renderScale));
+            EXPECT_EQ (after.count (area, inColour), 0);
+
+            if (scaling.zoomPercent == 100 && scaling.renderScale == 1.0f)
+            {
+                const auto texts = textsOf (rig);
+
+                for (const auto* legend : c.legends)
+                    EXPECT_TRUE (texts.drewWhole (legend)) << legend;
+            }
+
+            // The next frame draws again.
+            rig.feed (c.frames);
+            EXPECT_GT (ComponentSnapshot (rig.render (scaling.renderScale)).count (area, inColour), area.getWidth());
+        }
+    }
+}
+
+TEST (SpectrumAnalyzerDisplay, AResetKeepsTheHammersteinPlotUntilTheNextSweep)
+{
+    SpectrumViewRig rig (100, analysisModeHammerstein);
+    const auto sweep = GeneratedSweep::render (44100.0);
+    std::vector<float> played (sweep.size());
+    std::transform (sweep.begin(), sweep.end(), played.begin(), [] (float s) { return 0.5f * s; });
+    rig.feed (AnalysisFrames::dualMono (played, sweep));
+
+    const auto before = rig.renderForReview ("reset-hammerstein-before");
+    EXPECT_GT (ComponentSnapshot (before).count (plotLeftOfLegends (rig, 1.0f), inColour), 200);
+
+    resetAndWait (rig);
+    const auto after = rig.renderForReview ("reset-hammerstein-after");
+    EXPECT_TRUE (changedArea (before, after).isEmpty()) << changedArea (before, after).toString();
+}
+
+TEST (SpectrumAnalyzerDisplay, AViewShownOnAFullQueueAveragesOnlyWhatFollows)
+{
+    // The queue filled with a loud sine while the view was hidden (a closed window), then
+    // the view shows and a sine 40 dB quieter follows: AVG shows the quiet one alone,
+    // 10 log10(0.01^2 x 1024 / (2 x 44100)) = -59.35 dB before the slope.
+    constexpr int n = 1024, bin = 23;
+    constexpr double rate = 44100.0;
+    const auto f = (float) (bin * rate / n);
+    const auto quietLevel = 10.0f * std::log10 (1.0e-4f * (float) n / (2.0f * (float) rate)) + 4.5f * std::log2 (f / 1000.0f);
+
+    for (const auto& scaling : scalings)
+    {
+        SCOPED_TRACE (testing::Message() << scaling.zoomPercent << " %, scale " << scaling.renderScale);
+        SpectrumViewRig rig (scaling.zoomPercent, analysisModeSpectrum, false);
+        auto& mode = rig.processor.settings.speAnaOscilloParameter.modes[0];
+        mode.spaAvgMode = averageModeArithmetic;
+        mode.showB = false;
+        mode.showDiff = false;
+        rig.view->windowEnabled = false;
+
+        auto& fifo = rig.processor.spectrumFifo;
+        const auto queued = fifo.getCapacity() - 1;
+        const auto loud = AnalysisFrames::dualMono (TestSignals::sine (queued, 1.0f, (double) bin / n), std::vector<float> ((size_t) queued, 0.0f));
+        ASSERT_EQ (fifo.write (loud.pointersAt (0).data(), fifo.getNumChannels(), queued, false), queued);
+
+        rig.view->setVisible (true);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return fifo.getNumReady() == 0; }, 20000));
+        rig.feed (AnalysisFrames::dualMono (TestSignals::sine (8 * n, 0.01f, (double) bin / n), std::vector<float> (8 * n, 0.0f)));
+
+        const auto image = rig.renderForReview ("shown-on-full-queue-" + juce::String (scaling.zoomPercent) + "-"
+                                                + juce::String (scaling.renderScale), scaling.renderScale);
+        const auto axes = rig.view->getAxes();
+        const auto s = scaling.renderScale, z = (float) scaling.zoomPercent / 100.0f;
+        const auto x = (int) (axes.x.valueToPixel (f) * s);
+        const auto y = (int) (axes.y1.valueToPixel (quietLevel) * s);
+        const auto plotTop = (int) ((float) axes.y1.pixelEnd * s);
+        EXPECT_NEAR (topmost (image, x - 1, x + 1, plotTop, y + 20, yellowish), y, 1.0 + 0.625 * z);
+    }
 }
