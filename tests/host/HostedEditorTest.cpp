@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     juce::File pictureFolder()
@@ -150,4 +152,59 @@ TEST_F (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
     // And back: both timers pair them again.
     pair.restate (*pair.pre, HostedPair::preState (4));
     EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
+}
+
+namespace
+{
+    // The processed curve's outline at 100 %, in its full yellow where the bypassed area
+    // does not cover it (the chain is a low-pass filter): the plot below the legend rows,
+    // right of the signal-flow diagram, whose lines are yellow too.
+    int processedOutlinePixels (const juce::Image& image)
+    {
+        const auto plot = juce::Rectangle<int> (190, 110, image.getWidth() - 230, 260);
+        int count = 0;
+
+        for (int y = plot.getY(); y < plot.getBottom(); ++y)
+            for (int x = plot.getX(); x < plot.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 100)
+                    ++count;
+
+        return count;
+    }
+}
+
+TEST_F (HostedEditor, OneNaNOrInfinityFromTheChainLeavesTheSpectrumCurves)
+{
+    // The post's window open in the Spectrum mode (EXP AVG); the chain under test puts
+    // out one NaN, or one +Inf; 3 s of audio later the processed curve is still drawn.
+    const std::pair<const char*, float> glitches[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                                                       { "Inf", std::numeric_limits<float>::infinity() } };
+
+    for (const auto& [name, value] : glitches)
+    {
+        SCOPED_TRACE (name);
+        HostedPair pair (3);
+        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
+        HostEditorWindow window (*pair.post);
+        ASSERT_TRUE (window.isOpen());
+
+        const auto drawsProcessed = [] (const juce::Image& image)
+        {
+            return showsConnectedWindow (image, 1.0f, true) && processedOutlinePixels (image) > 200;
+        };
+
+        const auto before = window.captureUncovered (drawsProcessed);
+        savePicture (before, juce::String ("post-glitch-") + name + "-before");
+        const auto drawnBefore = processedOutlinePixels (before);
+        ASSERT_GT (drawnBefore, 200);
+
+        pair.feeder->putOutOnce (value);
+        const auto glitchBlock = pair.feeder->getBlocksPlayed();
+        const auto threeSeconds = (juce::int64) (3.0 * HostedPair::sampleRate / HostedPair::blockSize);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { return pair.feeder->getBlocksPlayed() > glitchBlock + threeSeconds; }, 60000));
+
+        const auto after = window.captureUncovered (drawsProcessed);
+        savePicture (after, juce::String ("post-glitch-") + name + "-after");
+        EXPECT_GT (processedOutlinePixels (after), drawnBefore / 2);
+    }
 }

@@ -43,6 +43,9 @@ void TrackFeeder::run()
         for (int c = 0; c < 2; ++c)
             filters[c].processSamples (buffer.getWritePointer (c), blockSize);
 
+        if (glitchPending.exchange (false))
+            buffer.setSample (0, 0, glitchValue.load());
+
         post.processBlock (buffer, midi);
 
         const auto level = buffer.getMagnitude (0, blockSize);
@@ -50,6 +53,7 @@ void TrackFeeder::run()
         blocksAtLevel = silent == lastWasSilent.load() ? blocksAtLevel + 1 : 1;
         lastWasSilent = silent;
         postOutputLevel = level;
+        ++blocksPlayed;
 
         next += blockMs;
         const auto wait = next - juce::Time::getMillisecondCounterHiRes();
@@ -57,6 +61,12 @@ void TrackFeeder::run()
         if (wait > 0)
             juce::Thread::sleep ((int) wait);
     }
+}
+
+void TrackFeeder::putOutOnce (float value)
+{
+    glitchValue = value;
+    glitchPending = true;
 }
 
 bool TrackFeeder::waitForPostOutput (bool silent, int timeoutMs)

@@ -3,7 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The host's audio thread for one track: white noise into the pre instance, a low-pass
-    filter standing in for the plug-ins under test, then the post instance, one block
+    filter standing in for the plug-ins under test (which may put out one glitch), then
+    the post instance, one block
     about every block's duration. The level of the post's last output is kept, so a test
     can tell a muted, connected post (silence) from one that passes the track unchanged.
 */
@@ -23,6 +24,13 @@ public:
         silence for ten blocks in a row, or the time is up. */
     bool waitForPostOutput (bool silent, int timeoutMs);
 
+    /** The chain under test puts out this value once, as the first left sample of its
+        next block, as a plug-in that misbehaves does. */
+    void putOutOnce (float value);
+
+    /** Blocks the track has played. */
+    juce::int64 getBlocksPlayed() const noexcept   { return blocksPlayed.load(); }
+
 private:
     void run() override;
 
@@ -35,4 +43,7 @@ private:
     std::atomic<float> postOutputLevel { -1.0f };
     std::atomic<int> blocksAtLevel { 0 };
     std::atomic<bool> lastWasSilent { false };
+    std::atomic<float> glitchValue { 0.0f };
+    std::atomic<bool> glitchPending { false };       // raised after glitchValue is stored
+    std::atomic<juce::int64> blocksPlayed { 0 };
 };

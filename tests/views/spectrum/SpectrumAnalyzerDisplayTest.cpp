@@ -1004,8 +1004,12 @@ TEST (SpectrumAnalyzerDisplay, RaisedHarmonicCountRedrawsOnTheCurrentScale)
 //==============================================================================
 namespace
 {
-    // The curves, their markers and texts are in colour; the grid is grey on black.
-    bool inColour (juce::Colour c)   { return c.getSaturation() > 0.3f && c.getBrightness() > 0.2f; }
+    // The curves, their markers and texts are in colour, also where a thin line blends into
+    // a grid line; the grid and its labels are grey on black.
+    bool inColour (juce::Colour c)
+    {
+        return std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) - std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 24;
+    }
 
     /** The plot left of the legend rows, in physical pixels. */
     juce::Rectangle<int> plotLeftOfLegends (const SpectrumViewRig& rig, float renderScale)
