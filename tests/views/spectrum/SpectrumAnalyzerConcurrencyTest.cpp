@@ -10,7 +10,8 @@ TEST (SpectrumAnalyzerConcurrency, MessageThreadChangesTheViewWhileItIsPainted)
 {
     // The audio thread queues noise, the worker drains it, a render thread paints as the
     // OpenGL thread would, and this thread drags the axes, resizes the view, switches
-    // modes, replaces the captions and changes the transform and the rate meanwhile.
+    // modes, replaces the captions, changes the transform and the rate, and hides and
+    // shows the view (the worker then drops what queued meanwhile).
     SpectrumViewRig rig (100);
     auto& view = *rig.view;
     rig.processor.settings.speAnaOscilloParameter.modes[0].showPeak = true;
@@ -60,6 +61,7 @@ TEST (SpectrumAnalyzerConcurrency, MessageThreadChangesTheViewWhileItIsPainted)
         mouse.exit ({ 800, 150 });
 
         view.setBounds (0, 0, 500 + (round % 5) * 50, 250 + (round % 3) * 40);
+        view.setVisible (round % 4 != 3);
         rig.editor.setScalePercent (round % 2 == 0 ? 100 : 150);
         view.leftAxisCaption = "Gain[dB] " + juce::String (round);
         view.rightAxisCaption = juce::String (round) + " Phase[deg]";
