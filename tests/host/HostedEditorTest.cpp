@@ -185,7 +185,8 @@ TEST_F (HostedEditor, OneNaNOrInfinityFromTheChainLeavesTheSpectrumCurves)
         SCOPED_TRACE (name);
         HostedPair pair (3);
         ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
-        HostEditorWindow window (*pair.post);
+        // Right of where the other tests read their windows at 100 %.
+        HostEditorWindow window (*pair.post, { 1000, 40 });
         ASSERT_TRUE (window.isOpen());
 
         const auto drawsProcessed = [] (const juce::Image& image)
