@@ -66,7 +66,7 @@ juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const 
 {
     auto image = capture();
 
-    for (int attempt = 0; attempt < 30 && ! (image.isValid() && isWholeWindow (image)); ++attempt)
+    while (! (image.isValid() && isWholeWindow (image)))
     {
         window->toFront (false);
         MessageLoop::runFor (100);

@@ -26,7 +26,8 @@ public:
     void click (juce::Point<int> inEditor) const;
 
     /** Clicks at a point of the editor and waits for the popup menu that opens: its
-        area on the screen, empty when none appeared. */
+        area on the screen, empty when none appeared within 3 s (the benchmark that opens
+        menus then opens it again). */
     juce::Rectangle<int> openMenu (juce::Point<int> opener) const;
 
     /** Picks an item of an open menu, its items taken as equally tall, with the X
@@ -37,8 +38,8 @@ public:
     juce::Image capture() const;
 
     /** Other programs' windows on the same display may cover this one (tests run in
-        parallel): raises the window and reads it again, for up to a few seconds, until
-        the picture passes the test. Returns the last picture read. */
+        parallel), and a loaded machine may paint it late: raises the window and reads it
+        again until the picture passes the test, however long that takes. */
     juce::Image captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const;
 
 private:

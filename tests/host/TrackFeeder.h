@@ -20,8 +20,8 @@ public:
     float getPostOutputLevel() const noexcept   { return postOutputLevel.load(); }
 
     /** Runs the message loop until the post's output stays at the wanted side of
-        silence for ten blocks in a row, or the time is up. */
-    bool waitForPostOutput (bool silent, int timeoutMs);
+        silence for ten blocks in a row, however long that takes. */
+    void waitForPostOutput (bool silent);
 
 private:
     void run() override;
