@@ -118,6 +118,38 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
     pair.feeder->waitForPostOutput (true);
 }
 
+// Level matching through the bundle, up to the highest rate the plug-in takes: the
+// restored post's match-gain button takes a click, and once the track has played 3 s at
+// its rate, the processed side (the low-pass filtered noise, the quieter one) is raised.
+TEST_F (HostedEditor, MatchGainMatchesTheLevelsAtEveryRate)
+{
+    const juce::Point<int> matchGainButton { 90, 284 }, muteButton { 125, 394 };   // their centres at 100 %
+    int group = 0;
+
+    for (const double rate : { 48000.0, 384000.0, 768000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        HostedPair pair (group++, rate);
+        pair.feeder->waitForPostOutput (true);   // the pair connects
+        ASSERT_EQ (HostedPlugin::getSetting (*pair.post, "passGain"), "1.0");
+
+        HostEditorWindow window (*pair.post);
+        ASSERT_TRUE (window.isOpen());
+        window.captureUncovered ([] (auto& i) { return showsConnectedWindow (i, 1.0f, true); });
+        MessageLoop::runFor (400);   // the editor's timer has set the button's state
+
+        // Then the mute button: once the post is heard, the click before it has been taken too.
+        window.click (matchGainButton);
+        window.click (muteButton);
+        pair.feeder->waitForPostOutput (false);
+
+        const auto matched = pair.feeder->getBlocksPlayed() + (int) std::ceil (3.0 * rate / HostedPair::blockSize) + 1;
+        MessageLoop::runUntil ([&] { return pair.feeder->getBlocksPlayed() >= matched; });
+        EXPECT_GT (HostedPlugin::getSetting (*pair.post, "passGain").getFloatValue(), 2.0f);
+        EXPECT_EQ (HostedPlugin::getSetting (*pair.post, "bypassGain"), "1.0");
+    }
+}
+
 TEST_F (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
 {
     HostedPair pair (7);

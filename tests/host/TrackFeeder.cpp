@@ -50,6 +50,7 @@ void TrackFeeder::run()
         blocksAtLevel = silent == lastWasSilent.load() ? blocksAtLevel + 1 : 1;
         lastWasSilent = silent;
         postOutputLevel = level;
+        ++blocksPlayed;
 
         next += blockMs;
         const auto wait = next - juce::Time::getMillisecondCounterHiRes();
