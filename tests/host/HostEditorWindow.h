@@ -22,7 +22,8 @@ public:
     juce::AudioProcessorEditor* getEditor() const noexcept   { return editor; }
 
     /** Presses and releases the left button at a point of the editor with the X
-        server's pointer, as a user's click reaches the plug-in's own window. */
+        server's pointer, as a user's click reaches the plug-in's own window; first
+        raises the window until the pointer is over it. */
     void click (juce::Point<int> inEditor) const;
 
     /** Clicks at a point of the editor and waits for the popup menu that opens: its
