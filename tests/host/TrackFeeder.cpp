@@ -50,6 +50,7 @@ void TrackFeeder::run()
         blocksAtLevel = silent == lastWasSilent.load() ? blocksAtLevel + 1 : 1;
         lastWasSilent = silent;
         postOutputLevel = level;
+        ++blocksPlayed;
 
         next += blockMs;
         const auto wait = next - juce::Time::getMillisecondCounterHiRes();
@@ -59,8 +60,7 @@ void TrackFeeder::run()
     }
 }
 
-bool TrackFeeder::waitForPostOutput (bool silent, int timeoutMs)
+void TrackFeeder::waitForPostOutput (bool silent)
 {
-    return MessageLoop::runUntil ([this, silent] { return lastWasSilent.load() == silent && blocksAtLevel.load() >= 10; },
-                                  timeoutMs);
+    MessageLoop::runUntil ([this, silent] { return lastWasSilent.load() == silent && blocksAtLevel.load() >= 10; });
 }

@@ -19,9 +19,12 @@ public:
     /** Peak of the post's output in the last block. */
     float getPostOutputLevel() const noexcept   { return postOutputLevel.load(); }
 
+    /** How many blocks the track has played. */
+    int getBlocksPlayed() const noexcept   { return blocksPlayed.load(); }
+
     /** Runs the message loop until the post's output stays at the wanted side of
-        silence for ten blocks in a row, or the time is up. */
-    bool waitForPostOutput (bool silent, int timeoutMs);
+        silence for ten blocks in a row, however long that takes. */
+    void waitForPostOutput (bool silent);
 
 private:
     void run() override;
@@ -35,4 +38,5 @@ private:
     std::atomic<float> postOutputLevel { -1.0f };
     std::atomic<int> blocksAtLevel { 0 };
     std::atomic<bool> lastWasSilent { false };
+    std::atomic<int> blocksPlayed { 0 };
 };

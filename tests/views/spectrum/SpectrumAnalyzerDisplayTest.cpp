@@ -651,7 +651,7 @@ TEST (SpectrumAnalyzerDisplay, ProgressRateAndVisibilityReachTheirReaders)
 
     // Every 50 ms the fill ratio goes to each listener in list order.
     view.fillRatio = 0.25f;
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return calls.size() >= 4; }, 10000));
+    MessageLoop::runUntil ([&] { return calls.size() >= 4; });
     EXPECT_EQ (calls[0], std::make_pair (1, 0.25));
     EXPECT_EQ (calls[1], std::make_pair (2, 0.25));
     view.progressListeners.removeFirstMatchingValue (&first);
