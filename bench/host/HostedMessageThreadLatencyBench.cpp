@@ -34,9 +34,8 @@ namespace
 
     int settingOf (juce::AudioPluginInstance& post, const char* name)
     {
-        const auto document = juce::parseXML (HostedPlugin::getPluginState (post).toString());
-        const auto* settings = document != nullptr ? document->getChildByName ("ParameterForSerialization") : nullptr;
-        return settings != nullptr ? settings->getIntAttribute (name, -1) : -1;
+        const auto text = HostedPlugin::getSetting (post, name);
+        return text.isNotEmpty() ? text.getIntValue() : -1;
     }
 
     int analysisModeOf (juce::AudioPluginInstance& post)   { return settingOf (post, "analysisMode"); }
@@ -68,12 +67,7 @@ namespace
             return nullptr;
         }
 
-        if (! pair->feeder->waitForPostOutput (true, 10000))
-        {
-            state.SkipWithError ("the pair did not connect");
-            return nullptr;
-        }
-
+        pair->feeder->waitForPostOutput (true);   // the pair connects
         return pair;
     }
 

@@ -1,4 +1,13 @@
 #include "LevelMatcher.h"
+#include "SupportedSampleRate.h"
+
+// The editor shows matching as finished once the count reaches 3 s of samples at the
+// current rate: a new or restored instance starts there for every rate it takes, so its
+// button waits for a start.
+LevelMatcher::LevelMatcher() noexcept
+    : gainMatchSampleCount ((juce::uint64) (SupportedSampleRate::maximum * matchSeconds))
+{
+}
 
 void LevelMatcher::start() noexcept
 {

@@ -14,6 +14,8 @@ public:
     static constexpr double matchSeconds = 3.0;
     static constexpr float minGain = 0.1f, maxGain = 3.1622777f;
 
+    LevelMatcher() noexcept;
+
     /** Starts matching afresh. Nothing is matched before the first start. */
     void start() noexcept;
 
@@ -31,7 +33,7 @@ public:
 
     double gainMatchBypassedEnergy = 0.0;
     double gainMatchProcessedEnergy = 0.0;
-    RelaxedAtomic<juce::uint64> gainMatchSampleCount { 576000 };   // polled by the editor
+    RelaxedAtomic<juce::uint64> gainMatchSampleCount;   // polled by the editor
 
 private:
     RelaxedAtomic<bool> started { false };

@@ -470,6 +470,7 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         // a post: once the audio thread has left the pre path (at once when no block is
         // under way), set 0 is the message thread's and the record goes in place.
         ParameterSharedBetweenBeforeAndAfter setZeroRecord;
+        const auto latencyInUse = settings.usedLatency.get();
         const bool setZeroMayBePlaying = settings.isPre.get();
         const bool setZeroLoaded = settings.loadFromXml (*state, setZeroMayBePlaying ? &setZeroRecord : nullptr);
 
@@ -482,9 +483,14 @@ void VarnicAudioProcessor::setStateInformation (const void* data, int sizeInByte
         measuredLatency = settings.usedLatency.get();
         smoothedLatency = settings.usedLatency.get();
 
-        // A post that plays delays by the loaded latency from its next block on, as after
-        // the editor's entry. Nothing of the load goes to the group tables.
-        resetDelayRequest.exchange (true);
+        // A post that plays delays by a loaded latency that differs from its own from its
+        // next block on, as after the editor's entry; the same latency handed back (an
+        // undo, a preset compared) keeps the line and its audio, without a gap. Raised
+        // only now that the loaded latency is in place: a block taking the request before
+        // would set the line to the old latency and keep it. Nothing of the load goes to
+        // the group tables.
+        if (settings.usedLatency.get() != latencyInUse)
+            resetDelayRequest.exchange (true);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "controls/GainDecibels.h"
 #include "support/EditorRig.h"
 #include "support/MessageLoop.h"
+#include "support/ProcessorPair.h"
+#include "support/SettingsFixtures.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,72 @@ TEST (ProcessingControls, EachActionRaisesItsRequests)
         EXPECT_EQ (seen.startMeasurement, c.expected.startMeasurement);
         EXPECT_EQ (seen.resetEstimator, c.expected.resetEstimator);
         EXPECT_EQ (seen.word, c.expected.word);
+    }
+}
+
+// At every rate the plug-in takes, a new or a restored post shows level matching as
+// finished: its button is enabled until a match is started. A click starts one of 3 s at
+// the pair's rate, greyed while it runs, and the gains it sets bring the processed signal
+// (five times the bypassed one) down to the bypassed level.
+TEST (ProcessingControls, MatchGainStartsAThreeSecondMatchAtEveryRate)
+{
+    constexpr int blockSize = 4096;
+    int group = 0;
+
+    for (const double rate : { 48000.0, 384000.0, 768000.0 })
+    {
+        for (const bool restored : { false, true })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + (restored ? "restored" : "new"));
+            ProcessorPair pair (group++ % numGroups, rate, blockSize);
+            pair.chainUnderTest = [] (juce::AudioBuffer<float>& b) { b.applyGain (5.0f); };
+
+            if (restored)
+            {
+                SandwichParameterForSerialization saved;
+                saved.isPre = false;
+                saved.group = pair.group;
+                saved.passGain = 0.5f;
+                const auto document = SettingsFixtures::documentOf (saved);
+                pair.post.setStateInformation (document.data(), (int) document.size());
+                ASSERT_EQ (pair.post.settings.passGain.get(), 0.5f);
+            }
+
+            pair.connect();
+            pair.runBlock (pair.silence());   // the connection's flush drops the block in flight
+
+            VarnicAudioProcessorEditor editor (pair.post);
+            editor.stopTimer();
+            editor.timerCallback();
+            ASSERT_TRUE (editor.matchGainButton.isEnabled());
+
+            clickMiddle (editor.matchGainButton);
+            ASSERT_TRUE (pair.post.resetGainMatchRequest.load());
+
+            juce::AudioBuffer<float> input (pair.numChannels, blockSize);
+
+            for (int c = 0; c < pair.numChannels; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    input.setSample (c, i, (i % 2 == 0) ? 0.1f : -0.1f);
+
+            const auto matchBlocks = (int) std::ceil (3.0 * rate / blockSize);
+
+            for (int block = 1; block < matchBlocks; ++block)
+            {
+                pair.runBlock (input);
+                editor.timerCallback();
+                ASSERT_FALSE (editor.matchGainButton.isEnabled()) << "block " << block;
+            }
+
+            EXPECT_EQ (pair.post.settings.passGain.get(), restored ? 0.5f : 1.0f);   // not yet
+            pair.runBlock (input);
+            editor.timerCallback();
+
+            EXPECT_TRUE (editor.matchGainButton.isEnabled());
+            EXPECT_FLOAT_EQ (pair.post.settings.passGain.get(), 0.2f);
+            EXPECT_EQ (pair.post.settings.bypassGain.get(), 1.0f);
+            EXPECT_NEAR (editor.passGainSlider.getValue(), 20.0 * std::log10 (0.2), 1e-4);   // the knob follows
+        }
     }
 }
 

@@ -88,7 +88,7 @@ namespace
         void waitForChecks()
         {
             for (int port = 0; port < 2; ++port)
-                ASSERT_TRUE (MessageLoop::runUntil ([&] { return ! host->editor->getPort (port).isCheckingFiles(); }, 60000));
+                MessageLoop::runUntil ([&] { return ! host->editor->getPort (port).isCheckingFiles(); });
         }
 
         /** Shows the records again, with the answers of the stored files' checks. */

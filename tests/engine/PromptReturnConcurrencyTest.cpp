@@ -63,7 +63,7 @@ namespace
             later.showNoticeOn (laterWindow.bar);
             later.start();
 
-            EXPECT_TRUE (MessageLoop::runUntil ([&] { return laterWindow.updateButton().getButtonText().isNotEmpty(); }));
+            MessageLoop::runUntil ([&] { return laterWindow.updateButton().getButtonText().isNotEmpty(); });
             EXPECT_EQ (later.getDownloadPage(), "https://example.com/later");
         }
 

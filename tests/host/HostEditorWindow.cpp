@@ -41,6 +41,23 @@ namespace
 
         return shown;
     }
+
+    /** The X window of a shown top-level component; 0 when it has none. */
+    ::Window nativeWindowOf (const juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer != nullptr ? (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()) : 0;
+    }
+
+    /** The window of the screen's top level that the pointer is over. */
+    ::Window topLevelWindowUnderPointer (Display* display)
+    {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer (display, DefaultRootWindow (display), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+        return child;
+    }
 }
 
 HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> position)
@@ -66,7 +83,7 @@ juce::Image HostEditorWindow::captureUncovered (const std::function<bool (const 
 {
     auto image = capture();
 
-    for (int attempt = 0; attempt < 30 && ! (image.isValid() && isWholeWindow (image)); ++attempt)
+    while (! (image.isValid() && isWholeWindow (image)))
     {
         window->toFront (false);
         MessageLoop::runFor (100);
@@ -83,8 +100,20 @@ void HostEditorWindow::click (juce::Point<int> inEditor) const
     if (display == nullptr || editor == nullptr)
         return;
 
+    // Another test's window may lie over this one at the point (tests run in parallel on
+    // one display): the window is raised until the pointer is over it, however long that
+    // takes, and only then does the button go down.
     const auto onScreen = editor->localPointToGlobal (inEditor);
     XTestFakeMotionEvent (display, -1, onScreen.x, onScreen.y, CurrentTime);
+    XSync (display, False);
+
+    while (topLevelWindowUnderPointer (display) != nativeWindowOf (*window))
+    {
+        window->toFront (false);
+        MessageLoop::runFor (20);
+        XSync (display, False);
+    }
+
     XTestFakeButtonEvent (display, Button1, True, CurrentTime);
     XTestFakeButtonEvent (display, Button1, False, CurrentTime);
     XFlush (display);
@@ -144,13 +173,12 @@ void HostEditorWindow::chooseMenuItem (juce::Rectangle<int> menu, int item, int 
 
 juce::Image HostEditorWindow::capture() const
 {
-    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    const auto handle = window != nullptr ? nativeWindowOf (*window) : 0;
     auto* display = harnessDisplay();
 
-    if (peer == nullptr || display == nullptr)
+    if (handle == 0 || display == nullptr)
         return {};
 
-    const auto handle = (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle());
     const int width = editor->getWidth(), height = editor->getHeight();
     XSync (display, False);
     auto* pixels = XGetImage (display, handle, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);

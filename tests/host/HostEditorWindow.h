@@ -22,11 +22,13 @@ public:
     juce::AudioProcessorEditor* getEditor() const noexcept   { return editor; }
 
     /** Presses and releases the left button at a point of the editor with the X
-        server's pointer, as a user's click reaches the plug-in's own window. */
+        server's pointer, as a user's click reaches the plug-in's own window; first
+        raises the window until the pointer is over it. */
     void click (juce::Point<int> inEditor) const;
 
     /** Clicks at a point of the editor and waits for the popup menu that opens: its
-        area on the screen, empty when none appeared. */
+        area on the screen, empty when none appeared within 3 s (the benchmark that opens
+        menus then opens it again). */
     juce::Rectangle<int> openMenu (juce::Point<int> opener) const;
 
     /** Picks an item of an open menu, its items taken as equally tall, with the X
@@ -37,8 +39,8 @@ public:
     juce::Image capture() const;
 
     /** Other programs' windows on the same display may cover this one (tests run in
-        parallel): raises the window and reads it again, for up to a few seconds, until
-        the picture passes the test. Returns the last picture read. */
+        parallel), and a loaded machine may paint it late: raises the window and reads it
+        again until the picture passes the test, however long that takes. */
     juce::Image captureUncovered (const std::function<bool (const juce::Image&)>& isWholeWindow) const;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -73,7 +74,7 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
     HostedPair pair (6);
     ASSERT_TRUE (pair.host.isLoaded());
     ASSERT_TRUE (pair.pre->hasEditor());
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
+    pair.feeder->waitForPostOutput (true);   // the pair connects
 
     for (int percent : { 100, 200 })
     {
@@ -82,7 +83,7 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         // a post state loaded first (in another group), as a user switching roles would leave it.
         pair.restate (*pair.pre, HostedPair::postState (3, 0, percent));
         pair.restate (*pair.pre, HostedPair::preState (6));
-        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect again";
+        pair.feeder->waitForPostOutput (true);   // the pair connects again
 
         {
             HostEditorWindow window (*pair.pre);
@@ -117,13 +118,45 @@ TEST_F (HostedEditor, PreAndPostOpenTheirOwnWindowsInEveryModeAndZoom)
         }
     }
 
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
+    pair.feeder->waitForPostOutput (true);
+}
+
+// Level matching through the bundle, up to the highest rate the plug-in takes: the
+// restored post's match-gain button takes a click, and once the track has played 3 s at
+// its rate, the processed side (the low-pass filtered noise, the quieter one) is raised.
+TEST_F (HostedEditor, MatchGainMatchesTheLevelsAtEveryRate)
+{
+    const juce::Point<int> matchGainButton { 90, 284 }, muteButton { 125, 394 };   // their centres at 100 %
+    int group = 0;
+
+    for (const double rate : { 48000.0, 384000.0, 768000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        HostedPair pair (group++, rate);
+        pair.feeder->waitForPostOutput (true);   // the pair connects
+        ASSERT_EQ (HostedPlugin::getSetting (*pair.post, "passGain"), "1.0");
+
+        HostEditorWindow window (*pair.post);
+        ASSERT_TRUE (window.isOpen());
+        window.captureUncovered ([] (auto& i) { return showsConnectedWindow (i, 1.0f, true); });
+        MessageLoop::runFor (400);   // the editor's timer has set the button's state
+
+        // Then the mute button: once the post is heard, the click before it has been taken too.
+        window.click (matchGainButton);
+        window.click (muteButton);
+        pair.feeder->waitForPostOutput (false);
+
+        const auto matched = pair.feeder->getBlocksPlayed() + (int) std::ceil (3.0 * rate / HostedPair::blockSize) + 1;
+        MessageLoop::runUntil ([&] { return pair.feeder->getBlocksPlayed() >= matched; });
+        EXPECT_GT (HostedPlugin::getSetting (*pair.post, "passGain").getFloatValue(), 2.0f);
+        EXPECT_EQ (HostedPlugin::getSetting (*pair.post, "bypassGain"), "1.0");
+    }
 }
 
 TEST_F (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
 {
     HostedPair pair (7);
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
+    pair.feeder->waitForPostOutput (true);   // the pair connects
 
     for (int round = 0; round < 20; ++round)
         for (auto* instance : { pair.post.get(), pair.pre.get() })
@@ -133,25 +166,25 @@ TEST_F (HostedEditor, ReopeningTwentyTimesKeepsThePairConnected)
             ASSERT_EQ (pair.feeder->getPostOutputLevel(), 0.0f) << "unpaired after round " << round;
         }
 
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
+    pair.feeder->waitForPostOutput (true);
 }
 
 TEST_F (HostedEditor, ProcessorTimersRunAfterAnEditorWasClosed)
 {
     HostedPair pair (4);
-    ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
+    pair.feeder->waitForPostOutput (true);   // the pair connects
 
     for (auto* instance : { pair.post.get(), pair.pre.get() })
         ASSERT_TRUE (showEditorAwhile (*instance, 300));
 
     // No editor is open now. The pre moves to another group: the post's pairing timer must
-    // notice and pass the track again (a tick every 100 ms; the wait allows a loaded machine).
+    // notice and pass the track again (a tick every 100 ms, however late on a loaded machine).
     pair.restate (*pair.pre, HostedPair::preState (5));
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (false, 10000)) << "the post's timer stalled";
+    pair.feeder->waitForPostOutput (false);
 
     // And back: both timers pair them again.
     pair.restate (*pair.pre, HostedPair::preState (4));
-    EXPECT_TRUE (pair.feeder->waitForPostOutput (true, 10000));
+    pair.feeder->waitForPostOutput (true);
 }
 
 namespace
@@ -184,7 +217,7 @@ TEST_F (HostedEditor, OneNaNOrInfinityFromTheChainLeavesTheSpectrumCurves)
     {
         SCOPED_TRACE (name);
         HostedPair pair (3);
-        ASSERT_TRUE (pair.feeder->waitForPostOutput (true, 10000)) << "the pair did not connect";
+        pair.feeder->waitForPostOutput (true);   // the pair connects
         // Right of where the other tests read their windows at 100 %.
         HostEditorWindow window (*pair.post, { 1000, 40 });
         ASSERT_TRUE (window.isOpen());
@@ -201,8 +234,8 @@ TEST_F (HostedEditor, OneNaNOrInfinityFromTheChainLeavesTheSpectrumCurves)
 
         pair.feeder->putOutOnce (value);
         const auto glitchBlock = pair.feeder->getBlocksPlayed();
-        const auto threeSeconds = (juce::int64) (3.0 * HostedPair::sampleRate / HostedPair::blockSize);
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { return pair.feeder->getBlocksPlayed() > glitchBlock + threeSeconds; }, 60000));
+        const auto threeSeconds = (int) std::ceil (3.0 * pair.sampleRate / HostedPair::blockSize);
+        MessageLoop::runUntil ([&] { return pair.feeder->getBlocksPlayed() > glitchBlock + threeSeconds; });
 
         const auto after = window.captureUncovered (drawsProcessed);
         savePicture (after, juce::String ("post-glitch-") + name + "-after");

@@ -1,8 +1,17 @@
 #include "HostedPair.h"
 
-HostedPair::HostedPair (int group)
-    : pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize)),
-      post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedBlockSize))
+namespace
+{
+    int preparedSize (double sampleRate)
+    {
+        return (int) std::ceil (HostedPair::preparedBlockSize * std::max (1.0, sampleRate / HostedPair::defaultSampleRate));
+    }
+}
+
+HostedPair::HostedPair (int group, double rate)
+    : sampleRate (rate),
+      pre (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedSize (sampleRate))),
+      post (host.createInstance (juce::AudioChannelSet::stereo(), sampleRate, preparedSize (sampleRate)))
 {
     setState (*pre, preState (group));
     setState (*post, postState (group, 0, 100));

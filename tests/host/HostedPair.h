@@ -7,15 +7,16 @@
     with the track's audio running. */
 struct HostedPair
 {
-    static constexpr double sampleRate = 48000.0;
+    static constexpr double defaultSampleRate = 48000.0;
     static constexpr int blockSize = 512;
     // The host prepares for longer blocks than it plays, as hosts that split blocks do.
     // The plug-in's block timeout follows the prepared size (512 ms here, 30 ms for
     // 512): a thread of this machine stalled for tens of milliseconds is not read as a
-    // stopped host, and the pair stays connected through it.
+    // stopped host, and the pair stays connected through it. At a higher rate the
+    // prepared size grows with it, so that the timeout stays as long.
     static constexpr int preparedBlockSize = 16384;
 
-    explicit HostedPair (int group);
+    explicit HostedPair (int group, double sampleRate = defaultSampleRate);
     ~HostedPair();
 
     /** Changes an instance's state with the audio stopped for a moment. */
@@ -29,6 +30,7 @@ struct HostedPair
     static juce::String postState (int group, int mode, int percent);
     static juce::String preState (int group);
 
+    const double sampleRate;
     HostedPlugin host;
     std::unique_ptr<juce::AudioPluginInstance> pre, post;
     std::unique_ptr<TrackFeeder> feeder;

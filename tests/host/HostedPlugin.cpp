@@ -63,6 +63,13 @@ juce::MemoryBlock HostedPlugin::getPluginState (juce::AudioPluginInstance& insta
     return juce::MemoryBlock (component.getData(), size);
 }
 
+juce::String HostedPlugin::getSetting (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    const auto document = juce::parseXML (getPluginState (instance).toString());
+    const auto* settings = document != nullptr ? document->getChildByName ("ParameterForSerialization") : nullptr;
+    return settings != nullptr ? settings->getStringAttribute (name) : juce::String();
+}
+
 void HostedPlugin::setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
 {
     juce::XmlElement wrapper ("VST3PluginState");

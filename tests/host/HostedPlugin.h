@@ -22,6 +22,9 @@ public:
     /** The plug-in's own state bytes, taken out of the host's wrapping. */
     static juce::MemoryBlock getPluginState (juce::AudioPluginInstance&);
 
+    /** One attribute of the settings in the plug-in's state; empty when there is none. */
+    static juce::String getSetting (juce::AudioPluginInstance&, const juce::String& name);
+
     /** Hands the plug-in its own state bytes, wrapped as a VST3 host stores them. */
     static void setPluginState (juce::AudioPluginInstance&, const juce::MemoryBlock& pluginState);
 

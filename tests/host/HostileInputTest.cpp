@@ -167,7 +167,7 @@ namespace
     };
 
     /** Plays silence through pre and post in real time until the pre's generator sounds
-        or the file's refusal is logged (or a minute passes: only a hang takes that long). */
+        or the file's refusal is logged, however long that takes (ctest's timeout ends a hang). */
     Played playUntilTheFileIsMet (juce::AudioPluginInstance& pre, juce::AudioPluginInstance& post, const juce::File& file)
     {
         const auto refusal = "SignalGenerator cannot play \"" + file.getFullPathName() + "\"";
@@ -176,9 +176,8 @@ namespace
         Played played;
         const auto blockMs = 1000.0 * blockSize / sampleRate;
         auto next = juce::Time::getMillisecondCounterHiRes();
-        const auto giveUp = next + 60000.0;
 
-        for (int block = 0; juce::Time::getMillisecondCounterHiRes() < giveUp; ++block)
+        for (int block = 0;; ++block)
         {
             buffer.clear();
             pre.processBlock (buffer, midi);

@@ -69,8 +69,7 @@ void TrackFeeder::putOutOnce (float value)
     glitchPending = true;
 }
 
-bool TrackFeeder::waitForPostOutput (bool silent, int timeoutMs)
+void TrackFeeder::waitForPostOutput (bool silent)
 {
-    return MessageLoop::runUntil ([this, silent] { return lastWasSilent.load() == silent && blocksAtLevel.load() >= 10; },
-                                  timeoutMs);
+    MessageLoop::runUntil ([this, silent] { return lastWasSilent.load() == silent && blocksAtLevel.load() >= 10; });
 }

@@ -20,16 +20,16 @@ public:
     /** Peak of the post's output in the last block. */
     float getPostOutputLevel() const noexcept   { return postOutputLevel.load(); }
 
+    /** How many blocks the track has played. */
+    int getBlocksPlayed() const noexcept   { return blocksPlayed.load(); }
+
     /** Runs the message loop until the post's output stays at the wanted side of
-        silence for ten blocks in a row, or the time is up. */
-    bool waitForPostOutput (bool silent, int timeoutMs);
+        silence for ten blocks in a row, however long that takes. */
+    void waitForPostOutput (bool silent);
 
     /** The chain under test puts out this value once, as the first left sample of its
         next block, as a plug-in that misbehaves does. */
     void putOutOnce (float value);
-
-    /** Blocks the track has played. */
-    juce::int64 getBlocksPlayed() const noexcept   { return blocksPlayed.load(); }
 
 private:
     void run() override;
@@ -43,7 +43,7 @@ private:
     std::atomic<float> postOutputLevel { -1.0f };
     std::atomic<int> blocksAtLevel { 0 };
     std::atomic<bool> lastWasSilent { false };
+    std::atomic<int> blocksPlayed { 0 };
     std::atomic<float> glitchValue { 0.0f };
     std::atomic<bool> glitchPending { false };       // raised after glitchValue is stored
-    std::atomic<juce::int64> blocksPlayed { 0 };
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,4 +80,15 @@ juce::String ForkedProcess::run (const std::function<juce::String()>& body)
         return "exit code " + juce::String (WEXITSTATUS (status));
 
     return text.toUTF8();
+}
+
+juce::String ForkedProcess::becomeNobody()
+{
+    constexpr uid_t nobody = 65534;
+
+    if (::setgroups (0, nullptr) == 0 && ::setresgid (nobody, nobody, nobody) == 0 && ::setresuid (nobody, nobody, nobody) == 0)
+        return {};
+
+    const auto error = errno;
+    return (error == EPERM ? "not permitted: " : "failed: ") + ("to become user 65534 (" + juce::String (std::strerror (error)) + ")");
 }

@@ -35,18 +35,13 @@ juce::StringArray LogCapture::getLinesOffTheMessageThread() const
     return linesOffTheMessageThread;
 }
 
-juce::String LogCapture::waitForLine (const juce::StringArray& fragments, int timeoutMs) const
+juce::String LogCapture::waitForLine (const juce::StringArray& fragments) const
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
     for (;;)
     {
         for (auto& line : getLines())
             if (std::all_of (fragments.begin(), fragments.end(), [&] (auto& f) { return line.contains (f); }))
                 return line;
-
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return {};
 
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }

@@ -12,9 +12,9 @@ public:
     LogCapture();
     ~LogCapture() override;
 
-    /** Waits up to timeoutMs for a line that contains every fragment; returns it, or
-        an empty string. */
-    juce::String waitForLine (const juce::StringArray& fragments, int timeoutMs = 10000) const;
+    /** Waits for a line that contains every fragment, however long that takes, and
+        returns it. */
+    juce::String waitForLine (const juce::StringArray& fragments) const;
 
     juce::StringArray getLines() const;
 

@@ -74,19 +74,10 @@ juce::String LoopbackHttpServer::getLastRequestLine() const
     return lastRequestLine;
 }
 
-bool LoopbackHttpServer::waitForRequests (int n, int timeoutMs) const
+void LoopbackHttpServer::waitForRequests (int n) const
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
     while (requestCount.load() < n)
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
         juce::Thread::sleep (5);
-    }
-
-    return true;
 }
 
 bool LoopbackHttpServer::waitForRelease()

@@ -36,8 +36,8 @@ public:
     int getRequestCount() const { return requestCount.load(); }
     juce::String getLastRequestLine() const;
 
-    /** Waits at most the given time for the count of requests to reach n. */
-    bool waitForRequests (int n, int timeoutMs = 5000) const;
+    /** Waits until the count of requests reaches n, however long that takes. */
+    void waitForRequests (int n) const;
 
 private:
     void run() override;

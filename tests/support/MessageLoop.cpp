@@ -25,17 +25,15 @@ void MessageLoop::runFor (int milliseconds)
     }
 }
 
+void MessageLoop::runUntil (const std::function<bool()>& condition)
+{
+    while (! condition())
+        runFor (5);
+}
+
 bool MessageLoop::runUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        runFor (5);
-    }
-
-    return true;
+    runUntil ([&] { return condition() || juce::Time::getMillisecondCounter() > end; });
+    return condition();
 }

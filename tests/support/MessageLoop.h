@@ -9,6 +9,12 @@ struct MessageLoop
     /** Dispatches the messages posted so far and any that arrive within the time. */
     static void runFor (int milliseconds = 20);
 
-    /** Dispatches messages until the condition holds or the time is up; returns the condition. */
-    static bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+    /** Dispatches messages until the condition holds, however long that takes: a wait
+        follows its event, and ctest's timeout ends one for an event that never comes. */
+    static void runUntil (const std::function<bool()>& condition);
+
+    /** The same within a time, for a benchmark that tries again what a moment did not
+        bring (a menu that closed without taking the choice); returns the condition. Tests
+        use the form above. */
+    static bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
 };

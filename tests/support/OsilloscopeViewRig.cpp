@@ -35,27 +35,13 @@ ModeDependentParameter& OsilloscopeViewRig::mode() const
     return *processor.settings.speAnaOscilloParameter.modeParameters[analysisModeOscilloscope];
 }
 
-bool OsilloscopeViewRig::feed (const AnalysisFrames& frames)
+void OsilloscopeViewRig::feed (const AnalysisFrames& frames)
 {
-    bool drained = true;
-
     frames.feed (processor.scopeFifo, [&]
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
         while (processor.scopeFifo.getNumReady() >= OsilloscopeEngine::blockLength)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-            {
-                drained = false;
-                return;
-            }
-
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
     }, 16384);
-
-    return drained;
 }
 
 void OsilloscopeViewRig::relayout()

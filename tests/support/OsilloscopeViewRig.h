@@ -35,9 +35,9 @@ struct OsilloscopeViewRig
     /** The record of the oscilloscope mode, which the rig selects. */
     ModeDependentParameter& mode() const;
 
-    /** Queues the frames and waits (bounded) until the worker has taken every whole
-        block; false when it did not. */
-    bool feed (const AnalysisFrames&);
+    /** Queues the frames and waits until the worker has taken every whole block,
+        however long that takes. */
+    void feed (const AnalysisFrames&);
 
     /** Lays the view out again, as the panel does after a switch. */
     void relayout();

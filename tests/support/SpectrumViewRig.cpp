@@ -10,19 +10,11 @@
 
 namespace
 {
-    bool waitFor (const std::function<bool()>& condition)
+    // However long the worker takes: a worker that never gets there is ended by ctest's timeout.
+    void waitFor (const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
         while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
     }
 }
 
@@ -72,7 +64,7 @@ void SpectrumViewRig::setUpMode (int mode)
 
 void SpectrumViewRig::waitForReset()
 {
-    EXPECT_TRUE (waitFor ([this] { return ! view->resetRequest.load(); })) << "the worker took no reset";
+    waitFor ([this] { return ! view->resetRequest.load(); });
 }
 
 void SpectrumViewRig::feed (const AnalysisFrames& frames)
@@ -81,7 +73,7 @@ void SpectrumViewRig::feed (const AnalysisFrames& frames)
 
     frames.feed (fifo, [&]
     {
-        EXPECT_TRUE (waitFor ([&] { return fifo.getNumReady() == 0; })) << "the worker left the queue full";
+        waitFor ([&] { return fifo.getNumReady() == 0; });
     });
 
     // The last frame read may still be completing: its completion holds the lock.

@@ -12,6 +12,7 @@
 #include "platform/ProcessSandbox.h"
 #include "platform/RegularFileInputStream.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <malloc.h>
@@ -20,6 +21,7 @@
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -100,8 +102,10 @@ namespace
 
         if (request.startsWith (SandboxedDecoder::probeKilling))
         {
-            const auto target = (pid_t) parseNumber (request.fromFirstOccurrenceOf (SandboxedDecoder::probeKilling, false, false).toRawUTF8());
-            const auto result = ::syscall (SYS_tgkill, target, target, SIGKILL);
+            const auto targetAndSignal = request.fromFirstOccurrenceOf (SandboxedDecoder::probeKilling, false, false);
+            const auto target = (pid_t) parseNumber (targetAndSignal.upToFirstOccurrenceOf (":", false, false).toRawUTF8());
+            const auto signal = (int) parseNumber (targetAndSignal.fromFirstOccurrenceOf (":", false, false).toRawUTF8());
+            const auto result = ::syscall (SYS_tgkill, target, target, signal);
             report ("tgkill returned " + juce::String (result));
         }
 
@@ -132,11 +136,20 @@ namespace
             report ("an i386 call returned " + juce::String (result));
         }
 
-        if (request == SandboxedDecoder::probeAdvisingOnMemory)
+        if (request.startsWith (SandboxedDecoder::probeAdvisingOnMemory))
         {
+            // Advice an allocator gives, by name: never a number, which could take a page
+            // out of service (MADV_HWPOISON, MADV_SOFT_OFFLINE) were the call let through.
+            const std::pair<const char*, int> kinds[] = { { "dontneed", MADV_DONTNEED }, { "free", MADV_FREE }, { "willneed", MADV_WILLNEED },
+                                                          { "cold", MADV_COLD }, { "pageout", MADV_PAGEOUT } };
+            const auto named = request.fromFirstOccurrenceOf (SandboxedDecoder::probeAdvisingOnMemory, false, false);
+            const auto* kind = std::find_if (std::begin (kinds), std::end (kinds), [&named] (const auto& k) { return named == k.first; });
+
+            if (kind == std::end (kinds))
+                report ("no advice named \"" + named + "\"");
+
             auto* page = ::mmap (nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            const auto result = ::madvise (page, 4096, MADV_WILLNEED);
-            report ("madvise returned " + juce::String (result));
+            report ("madvise returned " + juce::String (::madvise (page, 4096, kind->second)));
         }
 
         if (request == SandboxedDecoder::probeMappingExecutable)

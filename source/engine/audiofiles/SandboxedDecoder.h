@@ -66,10 +66,12 @@ public:
 
     /** The requests on the program's command line. The probes test its sandbox from
         inside, as code a file took over would: they try to open a file, spin until
-        stopped, kill another process (the id follows the request) with tgkill, abort,
-        write 16 MiB to standard error, make a call of another architecture (x32, or
-        i386 through int 0x80) while a second thread waits to answer if the process
-        outlives it, advise on memory (MADV_WILLNEED) and map memory executable. */
+        stopped, signal another process with tgkill (its id and the signal's number
+        follow the request: "probe-kill:PID:SIGNAL"), abort, write 16 MiB to standard
+        error, make a call of another architecture (x32, or i386 through int 0x80) while
+        a second thread waits to answer if the process outlives it, advise on memory
+        (the advice's name follows the request: dontneed, free, willneed, cold or
+        pageout) and map memory executable. */
     static constexpr const char* requestHeader = "header";
     static constexpr const char* requestSamples = "samples";
     static constexpr const char* probeOpeningAFile = "probe-open";
@@ -79,7 +81,7 @@ public:
     static constexpr const char* probeFillingStandardError = "probe-fill-stderr";
     static constexpr const char* probeCallingAsX32 = "probe-x32";
     static constexpr const char* probeCallingAsI386 = "probe-i386";
-    static constexpr const char* probeAdvisingOnMemory = "probe-madvise";
+    static constexpr const char* probeAdvisingOnMemory = "probe-madvise:";
     static constexpr const char* probeMappingExecutable = "probe-map-exec";
 
     /** Runs the program on this open file with any request, for tests of the sandbox. */

@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <linux/audit.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/sched.h>
 #include <linux/seccomp.h>
@@ -55,6 +57,13 @@ namespace
         return std::strerror (errno);
     }
 
+    volatile std::sig_atomic_t abortSignalsReceived = 0;
+
+    void countAbortSignal (int)
+    {
+        abortSignalsReceived = abortSignalsReceived + 1;
+    }
+
     /** A process that calls kill() from now on dies of SIGSYS. */
     bool forbidKill()
     {
@@ -72,6 +81,40 @@ namespace
         return ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
     }
 
+    /** In a process forked from the test process: becomes user 65534 (nobody) holding
+        CAP_NET_BIND_SERVICE as an ambient capability, which a program it starts keeps,
+        and returns what then returns; or why it could not. */
+    juce::String asAnotherUserHoldingACapability (const std::function<juce::String()>& then)
+    {
+        return ForkedProcess::run ([&]() -> juce::String
+        {
+            __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+            __user_cap_data_struct held[_LINUX_CAPABILITY_U32S_3] {};
+            held[0].effective = held[0].permitted = held[0].inheritable = 1u << CAP_NET_BIND_SERVICE;
+
+            // The capabilities stay across the change of user (in the permitted set), and
+            // one of them is raised again, as inheritable and ambient.
+            if (::prctl (PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0)
+                return "failed: to keep capabilities (" + errorText() + ")";
+
+            if (const auto whyNot = ForkedProcess::becomeNobody(); whyNot.isNotEmpty())
+                return whyNot;
+
+            if (::syscall (SYS_capset, &header, held) != 0
+                || ::prctl (PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, CAP_NET_BIND_SERVICE, 0, 0) != 0)
+                return "failed: to raise an ambient capability (" + errorText() + ")";
+
+            const auto self = (int) ::getpid();
+            const auto uid = ChildProcesses::statusLine (self, "Uid:");
+            const auto ambient = ChildProcesses::statusLine (self, "CapAmb:");
+
+            if (uid != "Uid:\t65534\t65534\t65534\t65534" || ambient != "CapAmb:\t0000000000000400")
+                return "failed: not the user and capability meant (" + uid + ", " + ambient + ")";
+
+            return then();
+        });
+    }
+
     /** A new process on exactly this pid, which waits until it is killed; or -1. */
     pid_t startProcessOnPid (pid_t pid)
     {
@@ -87,13 +130,61 @@ namespace
 
         return started;
     }
+
+    /** What the system shows of a spinning child's walls once its filter is up, a line
+        each; the child is stopped then. */
+    juce::String wallsOfARunningChild (RegularFileInputStream& stream)
+    {
+        juce::StringArray seen;
+        bool stopped = false;
+
+        SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeSpinning, [&seen]
+        {
+            const auto children = ChildProcesses::list();
+
+            // Listed from its start, the filter only once the program has put it up.
+            if (children.size() != 1 || ChildProcesses::statusLine (children.front(), "Seccomp:") != "Seccomp:\t2")
+                return false;
+
+            const auto pid = children.front();
+            seen.add (ChildProcesses::statusLine (pid, "NoNewPrivs:"));
+            seen.add (ChildProcesses::statusLine (pid, "CapPrm:"));
+            seen.add (ChildProcesses::statusLine (pid, "CapEff:"));
+
+            for (const auto* limit : { "Max cpu time", "Max address space", "Max file size", "Max core file size" })
+            {
+                // The name takes the first 26 columns; soft limit, hard limit and unit follow.
+                juce::StringArray words;
+                words.addTokens (ChildProcesses::limitLine (pid, limit).substring (26), " ", {});
+                words.removeEmptyStrings();
+                seen.add (juce::String (limit) + ": " + words.joinIntoString (" "));
+            }
+
+            juce::StringArray descriptors;
+
+            for (const auto& entry : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+                descriptors.add (entry.getFileName());
+
+            descriptors.sortNatural();
+            seen.add ("descriptors: " + descriptors.joinIntoString (" "));
+            seen.add ("standard error: " + juce::File ("/proc/" + juce::String (pid) + "/fd/2").getLinkedTarget().getFullPathName());
+            return true;
+        }, stopped);
+
+        if (! stopped)
+            seen.add ("not stopped");
+
+        return seen.joinIntoString ("\n");
+    }
 }
 
 // While a child runs, the system shows its walls: a system-call filter, no new
-// privileges, no capabilities (although the tests may run as root), its CPU, memory,
-// file size and core limits, and no descriptor but its file, its reply and standard
-// error, which is /dev/null, although the test process holds one open that a child would
-// inherit. A child that tries to open a file is killed by the filter.
+// privileges, no capabilities, its CPU, memory, file size and core limits, and no
+// descriptor but its file, its reply and standard error, which is /dev/null, although the
+// test process holds one open that a child would inherit. No capability is left whoever
+// starts it: root (as the tests may run), or another user that holds one as ambient, which
+// a program it starts would keep. A child that tries to open a file is killed by the
+// filter.
 TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
 {
     const auto file = shortWav();
@@ -102,84 +193,86 @@ TEST (SandboxedDecoder, AChildCanOnlyReadItsFileAndWriteItsReply)
     const ScopedDecoderSettings settings ([] (SandboxedDecoder::Settings& s) { s.cpuSeconds = 7; s.memoryBytes = 300 * 1024 * 1024; });
 
     RegularFileInputStream stream (file);
-    juce::StringArray seen;
-    bool stopped = false;
+    const auto walls = juce::StringArray ({ "NoNewPrivs:\t1",
+                                            "CapPrm:\t0000000000000000",
+                                            "CapEff:\t0000000000000000",
+                                            "Max cpu time: 7 8 seconds",
+                                            "Max address space: 314572800 314572800 bytes",
+                                            "Max file size: 0 0 bytes",
+                                            "Max core file size: 0 0 bytes",
+                                            "descriptors: 0 1 2",
+                                            "standard error: /dev/null" }).joinIntoString ("\n");
 
-    SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeSpinning, [&seen]
+    const struct { const char* startedBy; std::function<juce::String()> walls; } cases[] = {
+        { "this process", [&] { return wallsOfARunningChild (stream); } },
+        { "user 65534 holding an ambient capability", [&] { return asAnotherUserHoldingACapability ([&] { return wallsOfARunningChild (stream); }); } },
+    };
+
+    juce::String notPermitted;
+
+    for (const auto& c : cases)
     {
-        const auto children = ChildProcesses::list();
+        SCOPED_TRACE (c.startedBy);
+        const auto seen = c.walls();
 
-        // Listed from its start, the filter only once the program has put it up.
-        if (children.size() != 1 || ChildProcesses::statusLine (children.front(), "Seccomp:") != "Seccomp:\t2")
-            return false;
-
-        const auto pid = children.front();
-        seen.add (ChildProcesses::statusLine (pid, "NoNewPrivs:"));
-        seen.add (ChildProcesses::statusLine (pid, "CapPrm:"));
-        seen.add (ChildProcesses::statusLine (pid, "CapEff:"));
-
-        for (const auto* limit : { "Max cpu time", "Max address space", "Max file size", "Max core file size" })
-        {
-            // The name takes the first 26 columns; soft limit, hard limit and unit follow.
-            juce::StringArray words;
-            words.addTokens (ChildProcesses::limitLine (pid, limit).substring (26), " ", {});
-            words.removeEmptyStrings();
-            seen.add (juce::String (limit) + ": " + words.joinIntoString (" "));
-        }
-
-        juce::StringArray descriptors;
-
-        for (const auto& entry : juce::File ("/proc/" + juce::String (pid) + "/fd").findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
-            descriptors.add (entry.getFileName());
-
-        descriptors.sortNatural();
-        seen.add ("descriptors: " + descriptors.joinIntoString (" "));
-        seen.add ("standard error: " + juce::File ("/proc/" + juce::String (pid) + "/fd/2").getLinkedTarget().getFullPathName());
-        return true;
-    }, stopped);
+        if (seen.startsWith ("not permitted"))
+            notPermitted = seen;
+        else
+            EXPECT_EQ (seen, walls);
+    }
 
     ::close (inheritable);
-    EXPECT_TRUE (stopped);
-    EXPECT_EQ (seen.joinIntoString ("\n"), juce::StringArray ({ "NoNewPrivs:\t1",
-                                                                "CapPrm:\t0000000000000000",
-                                                                "CapEff:\t0000000000000000",
-                                                                "Max cpu time: 7 8 seconds",
-                                                                "Max address space: 314572800 314572800 bytes",
-                                                                "Max file size: 0 0 bytes",
-                                                                "Max core file size: 0 0 bytes",
-                                                                "descriptors: 0 1 2",
-                                                                "standard error: /dev/null" }).joinIntoString ("\n"));
-
-    stopped = false;
+    bool stopped = false;
     const auto reply = SandboxedDecoder::run (stream, "wav", SandboxedDecoder::probeOpeningAFile, nullptr, stopped);
     EXPECT_EQ (reply.refusal, "the decoder failed on it (SIGSYS)");
     EXPECT_TRUE (ChildProcesses::list().empty());
+
+    if (notPermitted.isNotEmpty())
+        GTEST_SKIP() << "a child started by another user is not seen: " << notPermitted << " (the tests run as root in CI)";
 }
 
 // Calls that code a file took over would make to harm the host or leave the sandbox,
-// each made from inside the child's filter, end the child (SIGSYS): tgkill on the host
-// or on another process, which both go on; a call of another architecture, which ends
-// the whole process although a second thread waits to answer if only the calling thread
-// ended; advice on memory the allocator never gives; an executable map. abort(), which
-// signals the child itself, still ends it as usual.
+// each made from inside the child's filter, end the child (SIGSYS): tgkill on another
+// process or on the host, with SIGKILL or with SIGABRT (the signal the child may send
+// itself), after which both go on; a call of another architecture, which ends the whole
+// process although a second thread waits to answer if only the calling thread ended;
+// advice on memory of any kind, which the allocator never gives; an executable map.
+// abort(), which signals the child itself, still ends it as usual.
 TEST (SandboxedDecoder, CallsAFileMakesFromInsideTheChildEndIt)
 {
     RegularFileInputStream stream (shortWav());
     SpawnedProcess bystander (juce::File ("/bin/sleep"), { "600" }, stream.getDescriptor());
     ASSERT_EQ (bystander.getStartError(), "");
 
-    const auto killing = [] (pid_t target) { return SandboxedDecoder::probeKilling + juce::String (target); };
+    const auto signalling = [] (pid_t target, int signal)
+    {
+        return SandboxedDecoder::probeKilling + juce::String (target) + ":" + juce::String (signal);
+    };
+    const auto advising = [] (const char* advice) { return SandboxedDecoder::probeAdvisingOnMemory + juce::String (advice); };
     const auto ended = "the decoder failed on it (SIGSYS)";
+    const auto self = SpawnedProcess::currentProcessId();
 
-    const struct { juce::String request; const char* reason; } cases[] = {
-        { killing (SpawnedProcess::currentProcessId()), ended },   // through the wall, it would end this test
-        { killing (bystander.getPid()), ended },
+    const struct { juce::String request; juce::String reason; } cases[] = {
+        { signalling (bystander.getPid(), SIGKILL), ended },
+        { signalling (bystander.getPid(), SIGABRT), ended },
+        { signalling (self, SIGKILL), ended },   // through the wall, it would end this test
+        { signalling (self, SIGABRT), ended },
         { SandboxedDecoder::probeCallingAsX32, ended },
         { SandboxedDecoder::probeCallingAsI386, ended },
-        { SandboxedDecoder::probeAdvisingOnMemory, ended },
+        { advising ("dontneed"), ended },
+        { advising ("free"), ended },
+        { advising ("willneed"), ended },
+        { advising ("cold"), ended },
+        { advising ("pageout"), ended },
         { SandboxedDecoder::probeMappingExecutable, ended },
         { SandboxedDecoder::probeAborting, "the decoder failed on it (SIGABRT)" },
     };
+
+    // A SIGABRT that reached this process is counted instead of ending the test unheard.
+    struct sigaction counting {}, hosts {};
+    counting.sa_handler = countAbortSignal;
+    counting.sa_flags = SA_RESTART;
+    ASSERT_EQ (::sigaction (SIGABRT, &counting, &hosts), 0);
 
     for (const auto& c : cases)
     {
@@ -188,6 +281,9 @@ TEST (SandboxedDecoder, CallsAFileMakesFromInsideTheChildEndIt)
         EXPECT_EQ (SandboxedDecoder::run (stream, "wav", c.request, nullptr, stopped).refusal, c.reason);
         EXPECT_EQ (ChildProcesses::list(), std::vector<int> { bystander.getPid() });
     }
+
+    ::sigaction (SIGABRT, &hosts, nullptr);
+    EXPECT_EQ ((int) abortSignalsReceived, 0) << "SIGABRTs that reached this process";
 
     const auto bystandersState = ChildProcesses::statusLine (bystander.getPid(), "State:");
     EXPECT_TRUE (bystandersState.isNotEmpty() && ! bystandersState.contains ("zombie")) << bystandersState;

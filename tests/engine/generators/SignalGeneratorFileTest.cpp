@@ -1,12 +1,15 @@
 #include "engine/generators/SignalGenerator.h"
 #include "support/AudioFileFixtures.h"
 #include "support/FilePort.h"
+#include "support/ForkedProcess.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -249,20 +252,57 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
 }
 
 // A Linux file name may hold a line break or a terminal's command: the refusal's log line
-// stays one line, with each control character of the path written as its code.
+// stays one line, with each control character of the path written as its code. So it is
+// for a file refused once decoded, and for one that gets no thread to decode it: here in
+// a process of another user (65534) that may start no more threads (RLIMIT_NPROC 0).
 TEST (SignalGeneratorFile, ControlCharactersOfAPathAreEscapedInItsLogLine)
 {
-    LogCapture log;
     const auto name = juce::String::fromUTF8 ("two\nSignalGenerator cannot play \"x.wav\": y\x1b[2J\xc2\x9b.wav");
     const auto file = AudioFileFixtures::writeBytes (name, { "not audio", 9 });
     ASSERT_TRUE (file.existsAsFile());
 
-    FilePort port (8000.0);
-    port.choose (file.getFullPathName(), 1.0, 1.0);
+    // The generator's log line, or why the setup failed.
+    const auto refusalLine = [&file] (const std::function<juce::String()>& beforeChoosing)
+    {
+        LogCapture log;
+        FilePort port (8000.0);
+        const auto whyNot = beforeChoosing();
 
-    const auto line = log.waitForLine ({ "SignalGenerator cannot play" });
-    EXPECT_EQ (line, "SignalGenerator cannot play \"" + AudioFileFixtures::getFolder().getFullPathName()
-                         + "/two\\x0ASignalGenerator cannot play \"x.wav\": y\\x1B[2J\\x9B.wav\": not an audio file of a readable format, or damaged");
+        if (whyNot.isNotEmpty())
+            return whyNot;
+
+        port.choose (file.getFullPathName(), 1.0, 1.0);
+
+        for (;;)
+            if (const auto line = log.waitForLine ({ "SignalGenerator cannot play" }); line.isNotEmpty())
+                return line;
+    };
+
+    // The generator's threads run already; no new one starts.
+    const auto startingNoThread = []() -> juce::String
+    {
+        const rlimit none { 0, 0 };
+
+        if (::setrlimit (RLIMIT_NPROC, &none) != 0)
+            return "failed: no thread limit (" + juce::String (std::strerror (errno)) + ")";
+
+        return ForkedProcess::becomeNobody();
+    };
+
+    const auto escapedLine = [] (const char* reason)
+    {
+        return "SignalGenerator cannot play \"" + AudioFileFixtures::getFolder().getFullPathName()
+             + "/two\\x0ASignalGenerator cannot play \"x.wav\": y\\x1B[2J\\x9B.wav\": " + reason;
+    };
+
+    // Forked first, while this process runs no decode.
+    const auto withoutThread = ForkedProcess::run ([&] { return refusalLine (startingNoThread); });
+    EXPECT_EQ (refusalLine ([] { return juce::String(); }), escapedLine ("not an audio file of a readable format, or damaged"));
+
+    if (withoutThread.startsWith ("not permitted"))
+        GTEST_SKIP() << "a file that gets no thread is not seen: " << withoutThread << " (the tests run as root in CI)";
+
+    EXPECT_EQ (withoutThread, escapedLine ("no thread to decode it"));
 }
 
 TEST (SignalGeneratorFile, RestartPlaysTheFileFromItsBeginning)

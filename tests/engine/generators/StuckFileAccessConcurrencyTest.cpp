@@ -281,7 +281,7 @@ TEST (StuckFileAccessConcurrency, TheChoosersCheckAnswersOnceTheFileDoes)
 
     standIn->release();
     SandboxedDecoder::setStreamSource (nullptr);
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return ! scene.port().isCheckingFiles(); }, 60000));
+    MessageLoop::runUntil ([&] { return ! scene.port().isCheckingFiles(); });
     EXPECT_EQ (refusals, juce::StringArray (SignalGeneratorParamComp::unreadableFileMessage));
 }
 

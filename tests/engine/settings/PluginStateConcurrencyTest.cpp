@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <thread>
 
 namespace
@@ -173,4 +175,83 @@ TEST (PluginStateConcurrency, ARecordLoadedIntoAReleasedPreThatStillPlaysSurvive
     partner.partner.processBlock (block, midi);
     EXPECT_EQ (takeOf (partner.partner.settings.getModeParameters (analysisModeSpectrum).sharedParameters), 7);
     EXPECT_GT (block.getMagnitude (0, 256), 0.1f);
+}
+
+// The host's audio thread plays a pair through a chain of 1000 samples in blocks of 64
+// while its message thread loads states of latency 1000 and 500 in turn, hundreds of
+// times. Whenever the audio thread takes the reset a load of 1000 raises, it must find
+// 1000 in place: 40 blocks after such a load the null test is silent again.
+TEST (PluginStateConcurrency, StatesLoadedWhileThePairPlaysLeaveTheLineAtTheirLatency)
+{
+    constexpr int chainLatency = 1000, otherLatency = 500, blockSize = 64, numCycles = 500;
+    ProcessorPair pair (3, 48000.0, blockSize);
+    DelayLine<float> chain { 2 };
+    chain.setDelay (chainLatency);
+    pair.chainUnderTest = [&chain] (juce::AudioBuffer<float>& b) { chain.process (b.getArrayOfWritePointers(), b.getNumChannels(), b.getNumSamples()); };
+
+    auto& settings = pair.post.settings;
+    settings.outMixMode = outMixDifference;
+    settings.usedLatency = chainLatency;   // taken up by the first connected block
+    settings.getModeParameters (settings.analysisMode).sharedParameters.inputSwitchToSG = false;
+    pair.connect();
+    pair.post.feedIn.restartRequest = false;
+    pair.post.feedIn.position = 1u << 30;
+
+    const auto aligned = SettingsFixtures::stateOf (pair.post).toString();
+    ASSERT_TRUE (aligned.contains ("usedLatency=\"1000\""));
+    const auto documents = std::array<std::string, 2> {
+        aligned.toStdString(),
+        aligned.replace ("usedLatency=\"1000\"", "usedLatency=\"" + juce::String (otherLatency) + "\"").toStdString() };
+
+    std::atomic<bool> stopRequested { false };
+    std::atomic<int> blocksPlayed { 0 };
+    std::atomic<float> lastPeak { -1.0f };
+
+    // Noise on the right channel only: the latency estimator, which listens to the left,
+    // rests, and the test can play many blocks.
+    std::thread audioThread ([&]
+    {
+        juce::Random random (7);
+        juce::AudioBuffer<float> input (2, blockSize);
+        input.clear();
+
+        while (! stopRequested.load())
+        {
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (1, i, random.nextFloat() - 0.5f);
+
+            lastPeak.store (pair.runBlock (input).getMagnitude (0, blockSize), std::memory_order_relaxed);
+            blocksPlayed.fetch_add (1, std::memory_order_release);
+        }
+    });
+
+    const auto waitForBlocks = [&] (int count)
+    {
+        const auto target = blocksPlayed.load() + count;
+
+        while (blocksPlayed.load (std::memory_order_acquire) < target)
+            std::this_thread::yield();
+    };
+
+    const auto load = [&] (const std::string& document) { pair.post.setStateInformation (document.data(), (int) document.size()); };
+
+    int misalignedLoads = 0;
+    juce::String firstMisaligned;
+
+    for (int cycle = 0; cycle < numCycles; ++cycle)
+    {
+        load (documents[1]);
+        waitForBlocks (2);
+        load (documents[0]);
+        waitForBlocks (40);   // the line, reset at the latest by the second of them, is full after 16
+
+        if (const auto peak = lastPeak.load(); peak != 0.0f && misalignedLoads++ == 0)
+            firstMisaligned = "load " + juce::String (cycle) + ": peak " + juce::String (peak);
+    }
+
+    stopRequested = true;
+    audioThread.join();
+
+    EXPECT_EQ (misalignedLoads, 0) << "of " << numCycles << " loads of 1000; first " << firstMisaligned;
+    EXPECT_EQ (pair.post.connection.getState(), connectionConnected);
 }

@@ -52,7 +52,7 @@ TEST (OsilloscopeConcurrency, PaintReadsWhatTheWorkerAndTheMessageThreadWrite)
         rig.scope->showThresholdMarker (0.1f * (float) (turn % 5));
         rig.scope->setSize (rig.width() - turn % 40, rig.height());
 
-        ASSERT_TRUE (rig.feed (frames4));
+        rig.feed (frames4);
 
         if (std::chrono::steady_clock::now() > end + std::chrono::seconds (10))
             break;

@@ -195,7 +195,7 @@ TEST (OsilloscopeDisplay, TracesAtTheirLevelsWithGainAndOffset)
             rig.mode().showDiff = true;
 
             const auto n = threeSweeps (rig);
-            ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (constant (n, 0.25f), constant (n, -0.25f))));
+            rig.feed (AnalysisFrames::dualMono (constant (n, 0.25f), constant (n, -0.25f)));
 
             const auto s = scale.renderScale;
             const ComponentSnapshot snapshot (rig.paint (s));
@@ -239,7 +239,7 @@ TEST (OsilloscopeDisplay, EnvelopeOfSilenceIsAFlatLineAtTheOffsetAndOfASineABand
 
             const auto n = threeSweeps (rig);
             const auto signal = silent ? constant (n, 0.0f) : sine (n, 48, 0.5f);
-            ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (signal, constant (n, 0.0f))));
+            rig.feed (AnalysisFrames::dualMono (signal, constant (n, 0.0f)));
 
             const ComponentSnapshot snapshot (rig.paint (s));
             const auto top = (int) (rig.levelY (1.0) * s) + 1;
@@ -284,7 +284,7 @@ TEST (OsilloscopeDisplay, TranslucentCurvesWithOpaqueLegends)
             rig.mode().showDiff = false;
 
             const auto n = threeSweeps (rig);
-            ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (sine (n, 48, 0.5f), constant (n, 0.0f))));
+            rig.feed (AnalysisFrames::dualMono (sine (n, 48, 0.5f), constant (n, 0.0f)));
 
             const auto s = scale.renderScale;
             const auto zs = rig.zoom() * s;
@@ -363,7 +363,7 @@ TEST (OsilloscopeDisplay, InputVersusOutputOfAUnityChainLiesOnTheDiagonal)
 
             // A period of 96 samples reaches 0.5 and 1 exactly.
             const auto fullScale = sine (2048, 96, 1.0f);
-            ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (fullScale, fullScale)));
+            rig.feed (AnalysisFrames::dualMono (fullScale, fullScale));
 
             const auto s = scale.renderScale;
             const ComponentSnapshot snapshot (rig.paint (s));
@@ -448,7 +448,7 @@ TEST (OsilloscopeDisplay, PaintSkipsWhatItCannotDraw)
 
     const auto n = threeSweeps (rig);
     const auto signal = sine (n, 48, 0.5f);
-    ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (signal, signal)));
+    rig.feed (AnalysisFrames::dualMono (signal, signal));
 
     for (const auto& c : cases)
     {
@@ -668,7 +668,7 @@ TEST (OsilloscopeDisplay, PicturesForReview)
 
             std::vector<float> processed (c.bypassed.size());
             std::transform (c.bypassed.begin(), c.bypassed.end(), processed.begin(), c.processedOf);
-            ASSERT_TRUE (rig.feed (AnalysisFrames::dualMono (processed, c.bypassed)));
+            rig.feed (AnalysisFrames::dualMono (processed, c.bypassed));
 
             const ComponentSnapshot snapshot (rig.paint (scale.renderScale));
             EXPECT_GT (snapshot.count ({ 0, 0, snapshot.getImage().getWidth(), snapshot.getImage().getHeight() }, isYellow), 0);

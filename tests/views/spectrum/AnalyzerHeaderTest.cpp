@@ -562,7 +562,7 @@ TEST (AnalyzerHeader, AnalyzeButtonFollowsTheAnalyzersProgress)
         SCOPED_TRACE (c.fillRatio);
         f.analyzer->fillRatio = c.fillRatio;
         // The analyzer reports every 50 ms.
-        MessageLoop::runUntil ([&] { return f.header->analyzeButton.getButtonText() == c.text; }, 10000);
+        MessageLoop::runUntil ([&] { return f.header->analyzeButton.getButtonText() == c.text; });
         EXPECT_EQ (f.header->analyzeButton.getButtonText(), c.text);
     }
 
@@ -616,7 +616,7 @@ TEST (AnalyzerHeader, ConfigDialogOpensHidesReopensAndGoesWithTheNextRefresh)
     // The window follows its content when the editor's zoom changes.
     const auto windowSizeAt100 = dialog->getBounds().getWidth();
     f.window.setScalePercent (200);
-    MessageLoop::runUntil ([&] { return dialog->getBounds().getWidth() == windowSizeAt100 + 140; }, 10000);
+    MessageLoop::runUntil ([&] { return dialog->getBounds().getWidth() == windowSizeAt100 + 140; });
     EXPECT_EQ (dialog->getContentComponent()->getWidth(), 280);
     EXPECT_EQ (dialog->getContentComponent()->getHeight(), 432);
     EXPECT_EQ (dialog->getBounds().getWidth(), windowSizeAt100 + 140);

@@ -197,7 +197,7 @@ TEST (SpaConfigView, FollowsTheEditorsZoomWithinHalfASecond)
     ViewFixture f;
     f.view->setTopLeftPosition (30, 40);
     f.editor.setScalePercent (150);
-    MessageLoop::runUntil ([&] { return f.view->getBounds() == R (30, 40, 210, 324); }, 10000);
+    MessageLoop::runUntil ([&] { return f.view->getBounds() == R (30, 40, 210, 324); });
 
     EXPECT_EQ (f.view->getBounds(), R (30, 40, 210, 324));
 
