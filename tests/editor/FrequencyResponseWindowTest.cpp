@@ -138,11 +138,31 @@ TEST (FrequencyResponseWindow, GainOfAHalfLiesAtMinusSixDecibelsAfterTheRateDrop
     }
 }
 
-TEST (FrequencyResponseWindow, WhatQueuedBeforeTheWindowOpenedIsFramedAsTheModeFramesIt)
+TEST (FrequencyResponseWindow, WhatQueuesBeforeThePresSignalIsFramedAsTheModeFramesIt)
 {
     ProcessorPair pair (5, 48000.0, 512);
     pair.post.settings.withAnalyzers = true;
     pair.post.settings.analysisMode = analysisModeFrequencyResponse;
+
+    // A window just opened, before its first timer tick: its worker reads the queue already.
+    VarnicAudioProcessorEditor editor (pair.post);
+    editor.stopTimer();
+
+    // What queued while the window was closed is dropped as the view shows. A frame
+    // written and read back means the worker has passed that point: what follows is read.
+    const auto drainWritten = [&] (const juce::AudioBuffer<float>& frames)
+    {
+        ASSERT_EQ (pair.post.spectrumFifo.write (frames.getArrayOfReadPointers(), spectrumFrameChannels,
+                                                 frames.getNumSamples(), false),
+                   frames.getNumSamples());
+
+        while (pair.post.spectrumFifo.getNumReady() > 0)
+            std::this_thread::yield();
+    };
+
+    juce::AudioBuffer<float> silence (spectrumFrameChannels, 1);
+    silence.clear();
+    drainWritten (silence);
 
     // What a post queues before its pre's signal reaches it: the track on the processed
     // side, silence on the bypassed side, where no pulse starts a frame. (Not a whole
@@ -156,14 +176,7 @@ TEST (FrequencyResponseWindow, WhatQueuedBeforeTheWindowOpenedIsFramedAsTheModeF
         for (int i = 0; i < queued; ++i)
             frames.setSample (channel, i, random.nextFloat() - 0.5f);
 
-    ASSERT_EQ (pair.post.spectrumFifo.write (frames.getArrayOfReadPointers(), spectrumFrameChannels, queued, false), queued);
-
-    // The view's worker drains the queue as soon as the view shows, before any timer tick.
-    VarnicAudioProcessorEditor editor (pair.post);
-    editor.stopTimer();
-
-    while (pair.post.spectrumFifo.getNumReady() > 0)
-        std::this_thread::yield();
+    drainWritten (frames);
 
     // Framed as the view's defaults frame it (free running), the track would fill frames
     // and be averaged into Gain for seconds; the mode waits for a pulse.
