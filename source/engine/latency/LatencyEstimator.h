@@ -17,7 +17,8 @@ namespace juce::dsp { class FFT; }
     Both signals are captured into rings; each block with signal cross-correlates the
     newest 4096 points of each (box-averaged in groups of 'decimation' ring samples),
     counts the lag of the correlation peak in a histogram and blends it into a
-    smoothed lag.
+    smoothed lag. While decimating, the means of whole groups are kept in rings of their
+    own as the samples arrive, so a block costs the same at any rate.
 
     Threads: the post instance's audio thread calls everything except prepareToPlay
     (message thread, processing stopped) and the requests, which any thread may raise.
@@ -61,8 +62,13 @@ public:
     std::pair<int, int> process (const float* processed, const float* bypassed, int numSamples) noexcept;
 
     /** One cross-correlation over the current ring contents; nothing when either
-        window holds only zeros. */
+        window holds no variation. */
     std::optional<int> estimateLag() noexcept;
+
+    /** Estimates since the statistics were cleared that agree with a lag: its own count
+        and that of the more frequent lag one sample beside it (a chain that delays by a
+        fraction of a sample splits its estimates between them). */
+    juce::uint64 getAgreeingEstimates (int lag) const noexcept;
 
     //==============================================================================
     /** Any thread: the audio thread prepares again at the current rate. */
@@ -96,9 +102,15 @@ public:
     static void boxAverage (const float* ring, int ringLength, int newest, int decimation,
                             float* destination, int numPoints) noexcept;
 
+    /** Means of whole groups of 'decimation' samples kept while decimating: twice the
+        points one window takes, so that the bypassed window can lie a window back. */
+    static constexpr int pointRingLength = 2 * fftSize;
+
 private:
     void clearStatistics() noexcept;
     void append (std::vector<float>& ring, int& writeIndex, const float* samples, int numSamples) noexcept;
+    void appendPoints (const std::vector<float>& ring, int writeIndex, std::vector<float>& points) noexcept;
+    static bool readWindow (const float* ring, int length, int written, int newest, float* window) noexcept;
     void forwardReal (const std::complex<float>* window, std::complex<float>* spectrum) noexcept;
     void inverseReal (std::complex<float>* spectrum, std::complex<float>* output) noexcept;
     static bool hasSignal (const float* processed, const float* bypassed, int numSamples) noexcept;
@@ -108,6 +120,9 @@ private:
     float sampleRate = 0.0f;
     int ringLength = fftSize;
     std::vector<float> ringProcessed, ringBypassed;   // sized by prepareToPlay only
+    juce::int64 samplesWritten = 0;                    // into each ring since prepare
+    std::vector<float> pointsProcessed, pointsBypassed; // while decimating: group means, pointRingLength each
+    juce::int64 pointsWritten = 0;                     // into each since prepare
     LagHistogram lagHistogram;
     int mostFrequentLag = 0;
     juce::int64 numEstimates = 0;   // since the statistics were cleared
