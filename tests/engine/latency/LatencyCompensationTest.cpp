@@ -445,7 +445,8 @@ TEST (LatencyCompensation, AChainThatInvertsThePolarityGetsItsLatency)
 }
 
 // A chain with a DC offset: the capture holds the offset from the measurement's start
-// on, and what it held before is no step against it.
+// on, and what it held before is no step against it. A chain that mutes the noise and
+// leaves the offset gives no lag.
 TEST (LatencyCompensation, AChainWithADcOffsetGetsItsLatency)
 {
     int group = 0;
@@ -458,6 +459,9 @@ TEST (LatencyCompensation, AChainWithADcOffsetGetsItsLatency)
             measureChain ({ "inverting, with DC", rate, 1000, -1.0f, offset, 1000 }, group++ % numGroups);
         }
     }
+
+    // Only the offset comes through: no lag to find.
+    measureChain ({ "muting, with DC", 48000.0, 1000, 0.0f, 0.1f, 777 }, group);
 }
 
 // A measurement that cannot be right changes nothing: the user's latency and rough
