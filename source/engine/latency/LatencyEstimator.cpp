@@ -507,14 +507,3 @@ std::optional<int> LatencyEstimator::estimateLag() noexcept
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(), lag);
 }
-
-juce::uint64 LatencyEstimator::getAgreeingEstimates (int lag) const noexcept
-{
-    const auto countAt = [this] (juce::int64 l)
-    {
-        const auto isInt = l >= std::numeric_limits<int>::min() && l <= std::numeric_limits<int>::max();
-        return isInt ? lagHistogram.getCount ((int) l) : juce::uint64 (0);
-    };
-
-    return countAt (lag) + std::max (countAt ((juce::int64) lag - 1), countAt ((juce::int64) lag + 1));
-}

@@ -65,10 +65,8 @@ public:
         window holds no variation. */
     std::optional<int> estimateLag() noexcept;
 
-    /** Estimates since the statistics were cleared that agree with a lag: its own count
-        and that of the more frequent lag one sample beside it (a chain that delays by a
-        fraction of a sample splits its estimates between them). */
-    juce::uint64 getAgreeingEstimates (int lag) const noexcept;
+    /** How often the lag was estimated since the statistics were cleared. */
+    juce::uint64 getEstimatesOf (int lag) const noexcept   { return lagHistogram.getCount (lag); }
 
     //==============================================================================
     /** Any thread: the audio thread prepares again at the current rate. */

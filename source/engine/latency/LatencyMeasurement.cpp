@@ -95,7 +95,7 @@ void LatencyMeasurement::apply (int lag, double sampleRate) noexcept
     // Fine estimates that scatter found no lag (a latency beyond the search, a track
     // louder than the noise). The delay line refuses a negative lag (no chain's output
     // leads its input) and one longer than it holds, like a typed one.
-    const auto agreeing = (double) latencyEstimator.getAgreeingEstimates (lag);
+    const auto agreeing = (double) latencyEstimator.getEstimatesOf (lag);
 
     if (agreeing >= (double) latencyEstimator.getNumEstimates() * minimumAgreeingShare && delayLine.setDelay (lag))
     {
