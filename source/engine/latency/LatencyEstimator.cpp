@@ -426,7 +426,7 @@ bool LatencyEstimator::readWindow (const float* ring, int length, int written, i
     if (numWritten == 0)
         return false;
 
-    const auto mean = sum / numWritten;
+    const auto mean = (float) (sum / numWritten);
     auto varies = false;
     destination = window;
 
@@ -438,10 +438,8 @@ bool LatencyEstimator::readWindow (const float* ring, int length, int written, i
         {
             const auto range = juce::FloatVectorOperations::findMinAndMax (destination, writtenInRun);
             varies |= range.getStart() < range.getEnd();
+            juce::FloatVectorOperations::add (destination, -mean, writtenInRun);
         }
-
-        for (int i = 0; i < writtenInRun; ++i)
-            destination[i] = (float) (destination[i] - mean);
 
         destination += count;
     }
@@ -489,17 +487,12 @@ std::optional<int> LatencyEstimator::estimateLag() noexcept
     // The strongest correlation of either sign: a chain that inverts the polarity
     // correlates as strongly, but negatively. The first of equal maxima wins; when
     // every value is 0 the peak stays at 0.
-    auto peak = 0;
-    auto highest = std::numeric_limits<float>::min();
-
-    for (int i = 0; i < fftSize; ++i)
-    {
-        if (std::abs (correlation[i]) > highest)
-        {
-            highest = std::abs (correlation[i]);
-            peak = i;
-        }
-    }
+    const auto range = juce::FloatVectorOperations::findMinAndMax (correlation, fftSize);
+    const auto highest = std::max (-range.getStart(), range.getEnd());
+    const auto isPeak = [highest] (float value) { return std::abs (value) == highest; };
+    const auto peak = highest > std::numeric_limits<float>::min()
+                          ? (int) (std::find_if (correlation, correlation + fftSize, isPeak) - correlation)
+                          : 0;
 
     const auto shift = peak < fftSize / 2 ? peak : peak - fftSize;
     const auto lag = (offsetPoints + shift) * d;
