@@ -63,6 +63,10 @@ void LatencyEstimator::prepare (float newSampleRate) noexcept
     writeIndexBypassed = 0;
     samplesWritten = 0;
     pointsWritten = 0;
+    estimateInterval = newSampleRate > 0.0f
+                           ? std::max (1, (int) (std::min (newSampleRate, (float) SupportedSampleRate::maximum) / maxEstimatesPerSecond))
+                           : 1;
+    samplesSinceEstimate = estimateInterval;
 
     clearStatistics();
     analysedSamples = 0;
@@ -89,6 +93,7 @@ void LatencyEstimator::restart (int newRoughOffset) noexcept
     roughOffset = newRoughOffset;
     clearStatistics();
     firstEstimate = true;
+    samplesSinceEstimate = estimateInterval;
 }
 
 void LatencyEstimator::reset() noexcept
@@ -143,8 +148,16 @@ std::pair<int, int> LatencyEstimator::process (const float* processed, const flo
             pointsWritten = samplesWritten / decimation.get();
         }
 
-        if (const auto lag = estimateLag())
+        // At high rates one estimate stands for several short blocks: the cross-correlation
+        // costs the same at any rate, the blocks get shorter.
+        samplesSinceEstimate += numSamples;
+        const auto due = samplesSinceEstimate >= estimateInterval;
+        const auto covered = std::exchange (samplesSinceEstimate, due ? 0 : samplesSinceEstimate);
+
+        if (const auto lag = due ? estimateLag() : std::nullopt)
         {
+            estimatedSamples += covered;
+
             if (firstEstimate)
             {
                 smoothedLag = *lag;

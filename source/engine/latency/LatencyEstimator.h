@@ -33,6 +33,9 @@ public:
     static constexpr float captureSeconds = 1.0f;
     static constexpr double smoothingFactor = 1.0 / 21.0;
 
+    /** At most this many estimates a second, however short the blocks. */
+    static constexpr float maxEstimatesPerSecond = 200.0f;
+
     LatencyEstimator();
     virtual ~LatencyEstimator();
 
@@ -87,6 +90,9 @@ public:
     int getRingLength() const noexcept              { return ringLength; }
     juce::int64 getAnalysedSamples() const noexcept { return analysedSamples; }
     juce::int64 getNumEstimates() const noexcept    { return numEstimates; }
+
+    /** Analysed samples that the estimates made so far stand for; a count that only grows. */
+    juce::int64 getEstimatedSamples() const noexcept { return estimatedSamples; }
     const float* getRingProcessed() const noexcept  { return ringProcessed.data(); }
     const float* getRingBypassed() const noexcept   { return ringBypassed.data(); }
     int getRingCapacity() const noexcept            { return (int) ringProcessed.size(); }
@@ -133,6 +139,9 @@ private:
     std::vector<std::complex<float>> workCross;                // the processed spectrum, then the cross spectrum
     RelaxedAtomic<int> decimation { 1 };   // read by the editor's debug readout
     juce::int64 analysedSamples = 0;
+    int estimateInterval = 1;                 // analysed samples between estimates
+    juce::int64 samplesSinceEstimate = 0;     // analysed since the last estimate was due
+    juce::int64 estimatedSamples = 0;
 
     // Raised by any thread, taken by the audio thread; the offset is stored before
     // its flag is raised.

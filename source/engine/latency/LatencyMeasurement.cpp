@@ -59,12 +59,9 @@ void LatencyMeasurement::process (const float* processed, const float* bypassed,
 
 std::pair<int, int> LatencyMeasurement::estimate (const float* processed, const float* bypassed, int numSamples) noexcept
 {
-    const auto estimatesBefore = latencyEstimator.getNumEstimates();
+    const auto estimatedBefore = latencyEstimator.getEstimatedSamples();
     const auto result = latencyEstimator.process (processed, bypassed, numSamples);
-
-    if (latencyEstimator.getNumEstimates() > estimatesBefore)
-        samplesEstimatedInPhase += numSamples;
-
+    samplesEstimatedInPhase += latencyEstimator.getEstimatedSamples() - estimatedBefore;
     return result;
 }
 

@@ -76,7 +76,7 @@ private:
     bool measurementApplied = true;
     bool roughOffsetFound = false;
     int roughOffsetBefore = 0;                 // the user's, at the start of the measurement
-    juce::int64 samplesEstimatedInPhase = 0;   // in blocks that gave an estimate
+    juce::int64 samplesEstimatedInPhase = 0;   // that estimates stand for
 
     LatencyDump dump;
 

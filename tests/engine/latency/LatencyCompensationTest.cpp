@@ -362,11 +362,13 @@ namespace
         int queueFramesBehind = 0;        // frames the pre's queue runs behind its output
         bool lowPass = false;
         float noisePeak = 0.0f;
+        int blockSize = 0;                // 0: 512, and 4096 above 192 kHz
     };
 
     juce::String describe (const ChainCase& c)
     {
-        return juce::String (c.name) + " at " + juce::String (c.sampleRate / 1000.0) + " kHz, latency " + juce::String (c.latency);
+        return juce::String (c.name) + " at " + juce::String (c.sampleRate / 1000.0) + " kHz, latency " + juce::String (c.latency)
+             + (c.blockSize > 0 ? ", blocks of " + juce::String (c.blockSize) : juce::String());
     }
 
     void measureChain (const ChainCase& c, int group)
@@ -374,7 +376,7 @@ namespace
         SCOPED_TRACE (describe (c));
 
         // Longer blocks at the highest rate keep the test short; the estimator takes any.
-        ProcessorPair pair (group, c.sampleRate, c.sampleRate > 192000.0 ? 4096 : 512);
+        ProcessorPair pair (group, c.sampleRate, c.blockSize > 0 ? c.blockSize : c.sampleRate > 192000.0 ? 4096 : 512);
         DelayingChain chain (c.latency, c.gain, c.offset);
         chain.lowPass = c.lowPass;
         chain.noisePeak = c.noisePeak;
@@ -435,6 +437,7 @@ namespace
 // Chains that users test: one that inverts the polarity correlates as strongly as one
 // that does not, only negatively; its lag is that of the strongest correlation of
 // either sign. 20000 samples lie beyond the coarse search at 8 kHz, 8000 within it.
+// Blocks of 512 at 768 kHz get an estimate only every few blocks.
 TEST (LatencyCompensation, AChainThatInvertsThePolarityGetsItsLatency)
 {
     int group = 0;
@@ -442,6 +445,8 @@ TEST (LatencyCompensation, AChainThatInvertsThePolarityGetsItsLatency)
     for (const auto rate : { 8000.0, 48000.0, 768000.0 })
         for (const auto latency : { 0, 1000, rate == 8000.0 ? 8000 : 20000 })
             measureChain ({ "inverting", rate, latency, -1.0f, 0.0f, latency }, group++ % numGroups);
+
+    measureChain ({ "inverting", 768000.0, 20000, -1.0f, 0.0f, 20000, 0.0, 0, false, 0.0f, 512 }, group);
 }
 
 // A chain with a DC offset: the capture holds the offset from the measurement's start
