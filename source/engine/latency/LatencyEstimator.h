@@ -14,11 +14,12 @@ namespace juce::dsp { class FFT; }
 
 /** Measures by how many samples the processed signal lags the bypassed one.
 
-    Both signals are captured into rings; each block with signal cross-correlates the
-    newest 4096 points of each (box-averaged in groups of 'decimation' ring samples),
-    counts the lag of the correlation peak in a histogram and blends it into a
-    smoothed lag. While decimating, the means of whole groups are kept in rings of their
-    own as the samples arrive, so a block costs the same at any rate.
+    Both signals are captured into rings; each block with signal (or, at high rates,
+    the block that completes the 200th of a second) cross-correlates the newest 4096
+    points of each (box-averaged in groups of 'decimation' ring samples), counts the
+    lag of the strongest correlation, of either sign, in a histogram and blends it into
+    a smoothed lag. While decimating, the means of whole groups are kept in rings of
+    their own as the samples arrive, so an estimate costs the same at any rate.
 
     Threads: the post instance's audio thread calls everything except prepareToPlay
     (message thread, processing stopped) and the requests, which any thread may raise.
