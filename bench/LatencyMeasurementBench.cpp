@@ -5,24 +5,26 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
-// One connected post block of 512 stereo frames at 48 kHz while a latency measurement
-// runs, as a percentage of the block's real-time duration, next to the target
-// percentage. The coarse phase box-averages 2 x 4096 x 25 ring samples per block.
+// One connected post block of 512 stereo frames while a latency measurement runs, at
+// the rate in kHz given as the argument, as a percentage of the block's real-time
+// duration, next to the target percentage: by the clock, and by the time the thread
+// ran (which a busy machine does not inflate). The coarse phase decimates the rings by
+// 25 at 48 kHz and by 376 at 768 kHz.
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    constexpr double targetPercent = 1.0;
+    constexpr double targetPercent = 10.0;
 
     struct MeasuringPost
     {
-        MeasuringPost()
+        explicit MeasuringPost (double rate) : sampleRate (rate)
         {
             pair.connect();
 
-            // About ten seconds of the noise burst as queued, and behind a chain of 1000 samples.
+            // Three seconds of the noise burst as queued, and behind a chain of 1000 samples.
             DelayedNoisePair noise (1000);
 
             for (size_t start = 0; start < bypassed.size(); start += blockSize)
@@ -49,18 +51,27 @@ namespace
             position = (position + blockSize) % bypassed.size();
         }
 
+        const double sampleRate;
         ProcessorPair pair { 0, sampleRate, blockSize };
-        std::vector<float> bypassed = std::vector<float> ((size_t) (10 * sampleRate) / blockSize * blockSize);
+        std::vector<float> bypassed = std::vector<float> ((size_t) (3 * sampleRate) / blockSize * blockSize);
         std::vector<float> processed = std::vector<float> (bypassed.size());
         juce::AudioBuffer<float> block { 2, blockSize };
         juce::MidiBuffer midi;
         size_t position = 0;
     };
 
+    double threadSeconds()
+    {
+        std::timespec time {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+        return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
+    }
+
     // Holds the countdown at one point of the measurement, so every block runs that phase.
     void runPhase (benchmark::State& state, double secondsBeforeTheEnd)
     {
-        MeasuringPost post;
+        const auto sampleRate = 1000.0 * (double) state.range (0);
+        MeasuringPost post (sampleRate);
         const auto countdown = (int) (secondsBeforeTheEnd * sampleRate);
 
         // Fill the rings with two seconds of signal first.
@@ -71,6 +82,7 @@ namespace
         }
 
         const auto start = std::chrono::steady_clock::now();
+        const auto threadStart = threadSeconds();
 
         for (auto _ : state)
         {
@@ -78,9 +90,11 @@ namespace
             post.pair.post.measurementCountdown = countdown;
         }
 
+        const auto threadElapsed = threadSeconds() - threadStart;
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         const auto blockSeconds = blockSize / sampleRate;
         state.counters["percentOfBlock"] = 100.0 * elapsed.count() / (double) state.iterations() / blockSeconds;
+        state.counters["threadPercentOfBlock"] = 100.0 * threadElapsed / (double) state.iterations() / blockSeconds;
         state.counters["targetPercent"] = targetPercent;
         state.counters["decimation"] = post.pair.post.latencyEstimator.getDecimation();
     }
@@ -89,5 +103,5 @@ namespace
 static void postBlockInCoarsePhase (benchmark::State& state) { runPhase (state, 2.0); }
 static void postBlockInFinePhase (benchmark::State& state)   { runPhase (state, 0.5); }
 
-BENCHMARK (postBlockInCoarsePhase)->Unit (benchmark::kMicrosecond);
-BENCHMARK (postBlockInFinePhase)->Unit (benchmark::kMicrosecond);
+BENCHMARK (postBlockInCoarsePhase)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);
+BENCHMARK (postBlockInFinePhase)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);

@@ -99,7 +99,10 @@ void VarnicAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         for (int c = 0; c < 2; ++c)
             buffers[c].assign ((size_t) preparedBlockSize, 0.0f);
 
+    // Preparing sets the estimator's rough offset to 0; a post that plays on tracks
+    // around the offset in use, as after connecting.
     latencyEstimator.prepareToPlay (preparedSampleRate);
+    latencyEstimator.requestRestart (settings.usedRoughLatencyOffset);
     latencyMeasurement.prepareToPlay();
 
     bypassDetector->setSampleRate (preparedSampleRate);

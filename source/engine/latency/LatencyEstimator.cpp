@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 LatencyEstimator::LatencyEstimator()
     : halfFft (std::make_unique<juce::dsp::FFT> (fftOrder - 1)),
       twiddles (halfSize + 1),
       workProcessed (halfSize),
       workBypassed (halfSize),
+      pointsProcessed (pointRingLength),
+      pointsBypassed (pointRingLength),
       spectrumBypassed (halfSize + 1),
       workCross (halfSize + 1)
 {
@@ -58,6 +61,12 @@ void LatencyEstimator::prepare (float newSampleRate) noexcept
     std::fill_n (ringBypassed.begin(), ringLength, 0.0f);
     writeIndexProcessed = 0;
     writeIndexBypassed = 0;
+    samplesWritten = 0;
+    pointsWritten = 0;
+    estimateInterval = newSampleRate > 0.0f
+                           ? std::max (1, (int) (std::min (newSampleRate, (float) SupportedSampleRate::maximum) / maxEstimatesPerSecond))
+                           : 1;
+    samplesSinceEstimate = estimateInterval;
 
     clearStatistics();
     analysedSamples = 0;
@@ -84,6 +93,7 @@ void LatencyEstimator::restart (int newRoughOffset) noexcept
     roughOffset = newRoughOffset;
     clearStatistics();
     firstEstimate = true;
+    samplesSinceEstimate = estimateInterval;
 }
 
 void LatencyEstimator::reset() noexcept
@@ -129,9 +139,25 @@ std::pair<int, int> LatencyEstimator::process (const float* processed, const flo
         analysedSamples += numSamples;
         append (ringProcessed, writeIndexProcessed, processed, numSamples);
         append (ringBypassed, writeIndexBypassed, bypassed, numSamples);
+        samplesWritten += numSamples;
 
-        if (const auto lag = estimateLag())
+        if (decimation.get() > 1)
         {
+            appendPoints (ringProcessed, writeIndexProcessed, pointsProcessed);
+            appendPoints (ringBypassed, writeIndexBypassed, pointsBypassed);
+            pointsWritten = samplesWritten / decimation.get();
+        }
+
+        // At high rates one estimate stands for several short blocks: the cross-correlation
+        // costs the same at any rate, the blocks get shorter.
+        samplesSinceEstimate += numSamples;
+        const auto due = samplesSinceEstimate >= estimateInterval;
+        const auto covered = std::exchange (samplesSinceEstimate, due ? 0 : samplesSinceEstimate);
+
+        if (const auto lag = due ? estimateLag() : std::nullopt)
+        {
+            estimatedSamples += covered;
+
             if (firstEstimate)
             {
                 smoothedLag = *lag;
@@ -188,6 +214,31 @@ void LatencyEstimator::append (std::vector<float>& ring, int& writeIndex, const 
 
         if (writeIndex == ringLength)
             writeIndex = 0;
+    }
+}
+
+void LatencyEstimator::appendPoints (const std::vector<float>& ring, int writeIndex, std::vector<float>& points) noexcept
+{
+    // Groups start at whole multiples of the decimation since prepare; the samples of a
+    // group not yet complete wait for the next block.
+    const auto d = decimation.get();
+    const auto complete = samplesWritten / d;
+    auto numNew = (int) std::min (complete - pointsWritten, (juce::int64) pointRingLength);
+    const auto pending = (int) (samplesWritten - complete * d);
+    auto newest = ((writeIndex - 1 - pending) % ringLength + ringLength) % ringLength;
+    auto end = (int) (complete % pointRingLength);
+
+    // The newest points first, in runs that end where the point ring does.
+    while (numNew > 0)
+    {
+        if (end == 0)
+            end = pointRingLength;
+
+        const auto run = std::min (numNew, end);
+        boxAverage (ring.data(), ringLength, newest, d, points.data() + end - run, run);
+        newest = (int) ((((juce::int64) newest - (juce::int64) run * d) % ringLength + ringLength) % ringLength);
+        end -= run;
+        numNew -= run;
     }
 }
 
@@ -340,24 +391,97 @@ void LatencyEstimator::inverseReal (std::complex<float>* spectrum, std::complex<
     halfFft->perform (spectrum, output, true);
 }
 
+namespace
+{
+    // In double precision, so that an offset of any size leaves the noise on it its
+    // weight; in several sums at once, which do not wait for one another.
+    double sumOf (const float* samples, int numSamples) noexcept
+    {
+        constexpr int lanes = 8;
+        double sums[lanes] = {};
+        int i = 0;
+
+        for (; i + lanes <= numSamples; i += lanes)
+            for (int lane = 0; lane < lanes; ++lane)
+                sums[lane] += samples[i + lane];
+
+        for (; i < numSamples; ++i)
+            sums[0] += samples[i];
+
+        return std::accumulate (std::begin (sums), std::end (sums), 0.0);
+    }
+}
+
+bool LatencyEstimator::readWindow (const float* ring, int length, int written, int newest, float* window) noexcept
+{
+    // Ring positions from 'written' on hold nothing yet. Read as zeros they would make a
+    // step against a signal with an offset (a chain's DC) that outweighs the noise; so
+    // the window is taken about the mean of what was written, and the rest is that mean.
+    // The window lies in at most two runs of the ring, the first up to the ring's end;
+    // the written part of each run is its beginning.
+    const auto first = newest - (fftSize - 1);
+    const std::pair<int, int> runs[] = { { first < 0 ? first + length : first, first < 0 ? -first : fftSize },
+                                         { 0, first < 0 ? newest + 1 : 0 } };
+    double sum = 0.0;
+    int numWritten = 0;
+    auto* destination = window;
+
+    for (const auto& [from, count] : runs)
+    {
+        const auto writtenInRun = std::clamp (written - from, 0, count);
+        std::copy_n (ring + from, writtenInRun, destination);
+        std::fill_n (destination + writtenInRun, count - writtenInRun, 0.0f);
+        sum += sumOf (destination, writtenInRun);
+        numWritten += writtenInRun;
+        destination += count;
+    }
+
+    if (numWritten == 0)
+        return false;
+
+    const auto mean = (float) (sum / numWritten);
+    auto varies = false;
+    destination = window;
+
+    for (const auto& [from, count] : runs)
+    {
+        const auto writtenInRun = std::clamp (written - from, 0, count);
+
+        if (writtenInRun > 0)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (destination, writtenInRun);
+            varies |= range.getStart() < range.getEnd();
+            juce::FloatVectorOperations::add (destination, -mean, writtenInRun);
+        }
+
+        destination += count;
+    }
+
+    return varies;
+}
+
 std::optional<int> LatencyEstimator::estimateLag() noexcept
 {
     const auto d = decimation.get();
+    const auto decimated = d > 1;
 
-    // In 64 bits, so that no rough offset can overflow the window arithmetic.
+    // In 64 bits, so that no rough offset can overflow the window arithmetic. While
+    // decimating the bypassed window lies a whole number of points back.
     const auto offset = (juce::int64) (fftSize / 8) + roughOffset.get();
-    const auto wrap = [this] (juce::int64 index) { return (int) (((index % ringLength) + ringLength) % ringLength); };
+    const auto offsetPoints = decimated ? (juce::int64) std::floor (((double) offset + d / 2) / d) : offset;
+
+    const auto length = decimated ? pointRingLength : ringLength;
+    const auto written = (int) std::min (decimated ? pointsWritten : samplesWritten, (juce::int64) length);
+    const auto wrap = [length] (juce::int64 index) { return (int) (((index % length) + length) % length); };
+    const auto newestProcessed = decimated ? pointsWritten - 1 : (juce::int64) writeIndexProcessed - 1;
+    const auto newestBypassed = (decimated ? pointsWritten : (juce::int64) writeIndexBypassed) - offsetPoints - 1;
 
     auto* processedWindow = reinterpret_cast<float*> (workProcessed.data());
     auto* bypassedWindow = reinterpret_cast<float*> (workBypassed.data());
-    boxAverage (ringProcessed.data(), ringLength, wrap ((juce::int64) writeIndexProcessed - 1), d, processedWindow, fftSize);
-    boxAverage (ringBypassed.data(), ringLength, wrap (writeIndexBypassed - offset - 1), d, bypassedWindow, fftSize);
 
-    // A window of zeros (a silent or muted side) has no lag to find.
-    const auto isZero = [] (float sample) { return sample == 0.0f; };
-
-    if (std::all_of (processedWindow, processedWindow + fftSize, isZero)
-        || std::all_of (bypassedWindow, bypassedWindow + fftSize, isZero))
+    // A window without variation (a silent or muted side, or only an offset) has no lag to find.
+    if (! readWindow (decimated ? pointsProcessed.data() : ringProcessed.data(), length, written, wrap (newestProcessed), processedWindow)
+        || ! readWindow (decimated ? pointsBypassed.data() : ringBypassed.data(), length, written, wrap (newestBypassed), bypassedWindow))
         return {};
 
     // Real transforms through complex ones of half the size: JUCE's real-only
@@ -373,21 +497,18 @@ std::optional<int> LatencyEstimator::estimateLag() noexcept
     inverseReal (workCross.data(), workProcessed.data());
     const auto* correlation = processedWindow;
 
-    // The first of equal maxima wins; when no value is positive the peak stays at 0.
-    auto peak = 0;
-    auto highest = std::numeric_limits<float>::min();
-
-    for (int i = 0; i < fftSize; ++i)
-    {
-        if (correlation[i] > highest)
-        {
-            highest = correlation[i];
-            peak = i;
-        }
-    }
+    // The strongest correlation of either sign: a chain that inverts the polarity
+    // correlates as strongly, but negatively. The first of equal maxima wins; when
+    // every value is 0 the peak stays at 0.
+    const auto range = juce::FloatVectorOperations::findMinAndMax (correlation, fftSize);
+    const auto highest = std::max (-range.getStart(), range.getEnd());
+    const auto isPeak = [highest] (float value) { return std::abs (value) == highest; };
+    const auto peak = highest > std::numeric_limits<float>::min()
+                          ? (int) (std::find_if (correlation, correlation + fftSize, isPeak) - correlation)
+                          : 0;
 
     const auto shift = peak < fftSize / 2 ? peak : peak - fftSize;
-    const auto lag = offset + (juce::int64) shift * d;
+    const auto lag = (offsetPoints + shift) * d;
 
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(), lag);

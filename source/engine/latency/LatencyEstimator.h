@@ -14,10 +14,12 @@ namespace juce::dsp { class FFT; }
 
 /** Measures by how many samples the processed signal lags the bypassed one.
 
-    Both signals are captured into rings; each block with signal cross-correlates the
-    newest 4096 points of each (box-averaged in groups of 'decimation' ring samples),
-    counts the lag of the correlation peak in a histogram and blends it into a
-    smoothed lag.
+    Both signals are captured into rings; each block with signal (or, at high rates,
+    the block that completes the 200th of a second) cross-correlates the newest 4096
+    points of each (box-averaged in groups of 'decimation' ring samples), counts the
+    lag of the strongest correlation, of either sign, in a histogram and blends it into
+    a smoothed lag. While decimating, the means of whole groups are kept in rings of
+    their own as the samples arrive, so an estimate costs the same at any rate.
 
     Threads: the post instance's audio thread calls everything except prepareToPlay
     (message thread, processing stopped) and the requests, which any thread may raise.
@@ -31,6 +33,9 @@ public:
     static constexpr int halfSize = fftSize / 2;
     static constexpr float captureSeconds = 1.0f;
     static constexpr double smoothingFactor = 1.0 / 21.0;
+
+    /** At most this many estimates a second, however short the blocks. */
+    static constexpr float maxEstimatesPerSecond = 200.0f;
 
     LatencyEstimator();
     virtual ~LatencyEstimator();
@@ -61,8 +66,11 @@ public:
     std::pair<int, int> process (const float* processed, const float* bypassed, int numSamples) noexcept;
 
     /** One cross-correlation over the current ring contents; nothing when either
-        window holds only zeros. */
+        window holds no variation. */
     std::optional<int> estimateLag() noexcept;
+
+    /** How often the lag was estimated since the statistics were cleared. */
+    juce::uint64 getEstimatesOf (int lag) const noexcept   { return lagHistogram.getCount (lag); }
 
     //==============================================================================
     /** Any thread: the audio thread prepares again at the current rate. */
@@ -83,6 +91,9 @@ public:
     int getRingLength() const noexcept              { return ringLength; }
     juce::int64 getAnalysedSamples() const noexcept { return analysedSamples; }
     juce::int64 getNumEstimates() const noexcept    { return numEstimates; }
+
+    /** Analysed samples that the estimates made so far stand for; a count that only grows. */
+    juce::int64 getEstimatedSamples() const noexcept { return estimatedSamples; }
     const float* getRingProcessed() const noexcept  { return ringProcessed.data(); }
     const float* getRingBypassed() const noexcept   { return ringBypassed.data(); }
     int getRingCapacity() const noexcept            { return (int) ringProcessed.size(); }
@@ -96,9 +107,15 @@ public:
     static void boxAverage (const float* ring, int ringLength, int newest, int decimation,
                             float* destination, int numPoints) noexcept;
 
+    /** Means of whole groups of 'decimation' samples kept while decimating: twice the
+        points one window takes, so that the bypassed window can lie a window back. */
+    static constexpr int pointRingLength = 2 * fftSize;
+
 private:
     void clearStatistics() noexcept;
     void append (std::vector<float>& ring, int& writeIndex, const float* samples, int numSamples) noexcept;
+    void appendPoints (const std::vector<float>& ring, int writeIndex, std::vector<float>& points) noexcept;
+    static bool readWindow (const float* ring, int length, int written, int newest, float* window) noexcept;
     void forwardReal (const std::complex<float>* window, std::complex<float>* spectrum) noexcept;
     void inverseReal (std::complex<float>* spectrum, std::complex<float>* output) noexcept;
     static bool hasSignal (const float* processed, const float* bypassed, int numSamples) noexcept;
@@ -108,6 +125,9 @@ private:
     float sampleRate = 0.0f;
     int ringLength = fftSize;
     std::vector<float> ringProcessed, ringBypassed;   // sized by prepareToPlay only
+    juce::int64 samplesWritten = 0;                    // into each ring since prepare
+    std::vector<float> pointsProcessed, pointsBypassed; // while decimating: group means, pointRingLength each
+    juce::int64 pointsWritten = 0;                     // into each since prepare
     LagHistogram lagHistogram;
     int mostFrequentLag = 0;
     juce::int64 numEstimates = 0;   // since the statistics were cleared
@@ -120,6 +140,9 @@ private:
     std::vector<std::complex<float>> workCross;                // the processed spectrum, then the cross spectrum
     RelaxedAtomic<int> decimation { 1 };   // read by the editor's debug readout
     juce::int64 analysedSamples = 0;
+    int estimateInterval = 1;                 // analysed samples between estimates
+    juce::int64 samplesSinceEstimate = 0;     // analysed since the last estimate was due
+    juce::int64 estimatedSamples = 0;
 
     // Raised by any thread, taken by the audio thread; the offset is stored before
     // its flag is raised.

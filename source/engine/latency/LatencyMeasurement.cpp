@@ -18,6 +18,7 @@ void LatencyMeasurement::start (double sampleRate) noexcept
     roughOffsetFixed = false;
     measurementApplied = false;
     roughOffsetFound = false;
+    roughOffsetBefore = fields.usedRoughLatencyOffset.get();
     samplesEstimatedInPhase = 0;
 }
 
@@ -58,12 +59,9 @@ void LatencyMeasurement::process (const float* processed, const float* bypassed,
 
 std::pair<int, int> LatencyMeasurement::estimate (const float* processed, const float* bypassed, int numSamples) noexcept
 {
-    const auto estimatesBefore = latencyEstimator.getNumEstimates();
+    const auto estimatedBefore = latencyEstimator.getEstimatedSamples();
     const auto result = latencyEstimator.process (processed, bypassed, numSamples);
-
-    if (latencyEstimator.getNumEstimates() > estimatesBefore)
-        samplesEstimatedInPhase += numSamples;
-
+    samplesEstimatedInPhase += latencyEstimator.getEstimatedSamples() - estimatedBefore;
     return result;
 }
 
@@ -88,9 +86,23 @@ void LatencyMeasurement::apply (int lag, double sampleRate) noexcept
     const auto enoughSignal = roughOffsetFound
                            && (double) samplesEstimatedInPhase >= sampleRate * (measurementSeconds - coarseEndSeconds) * minimumSignalShare;
 
-    // A lag longer than the delay line holds is refused like a typed one.
-    if (enoughSignal && delayLine.setDelay (std::max (lag, 0)))
+    if (! enoughSignal)
+        return;
+
+    // Fine estimates that scatter found no lag (a latency beyond the search, a track
+    // louder than the noise). The delay line refuses a negative lag (no chain's output
+    // leads its input) and one longer than it holds, like a typed one.
+    const auto agreeing = (double) latencyEstimator.getEstimatesOf (lag);
+
+    if (agreeing >= (double) latencyEstimator.getNumEstimates() * minimumAgreeingShare && delayLine.setDelay (lag))
+    {
         fields.usedLatency = lag;
+        return;
+    }
+
+    // Nor does the coarse lag that led there stay: the search goes back to where it was.
+    fields.usedRoughLatencyOffset = roughOffsetBefore;
+    latencyEstimator.restart (roughOffsetBefore);
 }
 
 bool LatencyMeasurement::captureDump() noexcept

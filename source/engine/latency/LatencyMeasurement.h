@@ -13,7 +13,9 @@
 
     A measurement applies nothing unless both its coarse and its fine phase gave lag
     estimates for at least half their length: silence, or plug-ins that mute the
-    noise, leave the user's latency and rough offset as they were.
+    noise, leave the user's latency and rough offset as they were. Nor does it apply,
+    or keep the rough offset of, a negative lag or one that fewer than half the fine
+    estimates agree on (a latency beyond the search, a track louder than the noise).
 
     Audio thread, apart from the constructor and prepareToPlay.
 */
@@ -39,6 +41,9 @@ public:
 
     /** The share of a phase that must have given estimates for its result to count. */
     static constexpr double minimumSignalShare = 0.5;
+
+    /** The share of the fine estimates that must agree on the lag for it to count. */
+    static constexpr double minimumAgreeingShare = 0.5;
 
     LatencyMeasurement (LatencyEstimator&, DelayLine<float>&, ProcessorFields);
     virtual ~LatencyMeasurement() = default;
@@ -70,7 +75,8 @@ private:
     bool roughOffsetFixed = true;
     bool measurementApplied = true;
     bool roughOffsetFound = false;
-    juce::int64 samplesEstimatedInPhase = 0;   // in blocks that gave an estimate
+    int roughOffsetBefore = 0;                 // the user's, at the start of the measurement
+    juce::int64 samplesEstimatedInPhase = 0;   // that estimates stand for
 
     LatencyDump dump;
 

@@ -6,22 +6,49 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <thread>
 
 namespace
 {
-    // The plug-ins under test as a pure delay between the pre output and the post input.
+    // The plug-ins under test between the pre output and the post input: a delay of any
+    // length, then a gain (-1 inverts the polarity) and an offset (DC), and on request
+    // a low-pass (the mean of two neighbouring samples, half a sample more delay) and
+    // added noise; alike on both channels.
     struct DelayingChain
     {
-        explicit DelayingChain (int latency) { line.setDelay (latency); }
+        explicit DelayingChain (int latency, float chainGain = 1.0f, float chainOffset = 0.0f)
+            : gain (chainGain), offset (chainOffset), line ((size_t) latency + 2)
+        {
+        }
 
         void operator() (juce::AudioBuffer<float>& block)
         {
-            line.process (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                    line[writeIndex][(size_t) c] = block.getSample (c, i);
+
+                writeIndex = (writeIndex + 1) % line.size();
+                const auto& delayed = line[(writeIndex + 1) % line.size()];
+                const auto& before = line[writeIndex];
+                const auto noise = noisePeak * 2.0f * (random.nextFloat() - 0.5f);
+
+                for (int c = 0; c < block.getNumChannels(); ++c)
+                {
+                    const auto filtered = lowPass ? 0.5f * (delayed[(size_t) c] + before[(size_t) c]) : delayed[(size_t) c];
+                    block.setSample (c, i, gain * filtered + offset + noise);
+                }
+            }
         }
 
-        DelayLine<float> line { 2 };
+        const float gain, offset;
+        bool lowPass = false;
+        float noisePeak = 0.0f;
+        std::vector<std::array<float, 2>> line;   // the input of the last latency + 2 samples
+        size_t writeIndex = 0;
+        juce::Random random { 5 };
     };
 
     // What the editor's latency button does.
@@ -329,4 +356,194 @@ TEST (LatencyCompensation, ThePostBlockHandsTheDumpToItsWriter)
     // writer is through.
     const auto lineCount = [&] { const auto text = file.loadFileAsString(); return text.length() - text.removeCharacters ("\n").length(); };
     MessageLoop::runUntil ([&] { return lineCount() == 100096; });
+}
+
+namespace
+{
+    // A latency measurement of a chain at a rate: the pair connects, the track (noise
+    // at up to -6 dBFS into the pre) plays for a while, then the user asks for a
+    // measurement and the track plays on until the block that applies it.
+    struct ChainCase
+    {
+        const char* name;
+        double sampleRate;
+        int latency;
+        float gain, offset;
+        int expectedLatency;              // 777: the measurement changed nothing
+        double trackSeconds = 0.0;
+        int queueFramesBehind = 0;        // frames the pre's queue runs behind its output
+        bool lowPass = false;
+        float noisePeak = 0.0f;
+        int blockSize = 0;                // 0: 512, and 4096 above 192 kHz
+    };
+
+    juce::String describe (const ChainCase& c)
+    {
+        return juce::String (c.name) + " at " + juce::String (c.sampleRate / 1000.0) + " kHz, latency " + juce::String (c.latency)
+             + (c.blockSize > 0 ? ", blocks of " + juce::String (c.blockSize) : juce::String());
+    }
+
+    void measureChain (const ChainCase& c, int group)
+    {
+        SCOPED_TRACE (describe (c));
+
+        // Longer blocks at the highest rate keep the test short; the estimator takes any.
+        ProcessorPair pair (group, c.sampleRate, c.blockSize > 0 ? c.blockSize : c.sampleRate > 192000.0 ? 4096 : 512);
+        DelayingChain chain (c.latency, c.gain, c.offset);
+        chain.lowPass = c.lowPass;
+        chain.noisePeak = c.noisePeak;
+        int blocksSinceRequest = -1;
+
+        pair.chainUnderTest = [&] (juce::AudioBuffer<float>& block)
+        {
+            chain (block);
+
+            // A host that gave the pre a few frames more than the post once, after the
+            // measurement's flush: from then on the post reads the pre's frames that much later.
+            if (blocksSinceRequest >= 0 && ++blocksSinceRequest == 2 && c.queueFramesBehind > 0)
+            {
+                const std::vector<float> zeros ((size_t) c.queueFramesBehind, 0.0f);
+                const float* channels[] = { zeros.data(), zeros.data() };
+                auto& queue = GroupTables::getInstance().groupFifos[pair.group];
+                std::vector<float> held ((size_t) 2 * (size_t) pair.blockSize);
+                float* heldChannels[] = { held.data(), held.data() + pair.blockSize };
+                ASSERT_EQ (queue.read (heldChannels, 2, pair.blockSize), pair.blockSize);
+                queue.write (channels, 2, c.queueFramesBehind, false);
+                queue.write (heldChannels, 2, pair.blockSize, false);
+            }
+        };
+
+        setUp (pair);
+        juce::Random random (2);
+
+        for (int i = 0; i < blocksFor (pair, c.trackSeconds); ++i)
+            pair.runBlock (noise (pair, random));
+
+        requestMeasurement (pair);
+        blocksSinceRequest = 0;
+
+        for (int i = 0; i < blocksFor (pair, 4.0) + 1; ++i)
+            pair.runBlock (noise (pair, random));
+
+        auto& post = pair.post;
+        const auto used = post.settings.usedLatency.get();
+        ASSERT_LE (post.measurementCountdown.get(), 0);
+
+        if (c.lowPass)
+            EXPECT_TRUE (used == c.expectedLatency || used == c.expectedLatency + 1) << used;
+        else
+            EXPECT_EQ (used, c.expectedLatency);
+
+        const auto coarseStep = (int) std::ceil (LatencyEstimator::ringLengthFor (c.sampleRate) / (double) LatencyEstimator::fftSize);
+
+        if (c.expectedLatency == 777)
+            EXPECT_EQ (post.settings.usedRoughLatencyOffset.get(), 333);
+        else
+            EXPECT_LE (std::abs (post.settings.usedRoughLatencyOffset.get() - c.latency), coarseStep);
+
+        // The fine search goes on where the offset in use says.
+        EXPECT_EQ (post.latencyEstimator.roughOffset.get(), post.settings.usedRoughLatencyOffset.get());
+    }
+}
+
+// Chains that users test: one that inverts the polarity correlates as strongly as one
+// that does not, only negatively; its lag is that of the strongest correlation of
+// either sign. 20000 samples lie beyond the coarse search at 8 kHz, 8000 within it.
+// Blocks of 512 at 768 kHz get an estimate only every few blocks.
+TEST (LatencyCompensation, AChainThatInvertsThePolarityGetsItsLatency)
+{
+    int group = 0;
+
+    for (const auto rate : { 8000.0, 48000.0, 768000.0 })
+        for (const auto latency : { 0, 1000, rate == 8000.0 ? 8000 : 20000 })
+            measureChain ({ "inverting", rate, latency, -1.0f, 0.0f, latency }, group++ % numGroups);
+
+    measureChain ({ "inverting", 768000.0, 20000, -1.0f, 0.0f, 20000, 0.0, 0, false, 0.0f, 512 }, group);
+}
+
+// A chain with a DC offset: the capture holds the offset from the measurement's start
+// on, and what it held before is no step against it. A chain that mutes the noise and
+// leaves the offset gives no lag.
+TEST (LatencyCompensation, AChainWithADcOffsetGetsItsLatency)
+{
+    int group = 0;
+
+    for (const auto rate : { 8000.0, 48000.0, 768000.0 })
+    {
+        for (const auto offset : { 0.1f, 1000.0f })
+        {
+            measureChain ({ "with DC", rate, 1000, 1.0f, offset, 1000 }, group++ % numGroups);
+            measureChain ({ "inverting, with DC", rate, 1000, -1.0f, offset, 1000 }, group++ % numGroups);
+        }
+    }
+
+    // Only the offset comes through: no lag to find.
+    measureChain ({ "muting, with DC", 48000.0, 1000, 0.0f, 0.1f, 777 }, group);
+}
+
+// A measurement that cannot be right changes nothing: the user's latency and rough
+// offset stay, as when it hears too little. The chains the measurement is for still
+// get their lag.
+TEST (LatencyCompensation, AMeasurementThatFindsNoAgreedLagChangesNothing)
+{
+    const ChainCase cases[] = {
+        // Beyond the coarse search (about a second) while a track plays: what the
+        // post hears during the measurement is the track from before it.
+        { "beyond the search, a track playing", 8000.0, 100000, 1.0f, 0.0f, 777, 13.0 },
+        { "beyond the search, a track playing", 48000.0, 60000, 1.0f, 0.0f, 777, 1.5 },
+        { "beyond the search, a track playing", 768000.0, 1000000, 1.0f, 0.0f, 777, 1.5 },
+        // The bypassed signal comes later than the processed: a negative lag.
+        { "a queue 10 frames behind", 48000.0, 0, 1.0f, 0.0f, 777, 0.0, 10 },
+        { "a queue 300 frames behind", 48000.0, 0, 1.0f, 0.0f, 777, 0.0, 300 },
+        { "a queue 10 frames behind", 768000.0, 0, 1.0f, 0.0f, 777, 0.0, 10 },
+        // Chains that are measured.
+        { "a pure delay, a track playing", 48000.0, 20000, 1.0f, 0.0f, 20000, 1.0 },
+        { "a delay with added noise", 48000.0, 1000, 1.0f, 0.0f, 1000, 0.0, 0, false, LatencyMeasurement::noiseBurstPeak },
+        { "a delay and a low-pass", 8000.0, 1000, 1.0f, 0.0f, 1000, 0.0, 0, true },
+        { "a delay and a low-pass", 48000.0, 1000, 1.0f, 0.0f, 1000, 0.0, 0, true },
+    };
+
+    int group = 0;
+
+    for (const auto& c : cases)
+        measureChain (c, group++ % numGroups);
+}
+
+// A host prepares again while the pair plays (a new buffer size or rate, a transport
+// restart): the post goes on tracking around the rough offset in use, as after
+// connecting, so its readout comes back to the used latency.
+TEST (LatencyCompensation, PreparingAgainWhileConnectedTracksAroundTheOffsetInUse)
+{
+    for (const auto newRate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (newRate);
+        ProcessorPair pair (5, 48000.0, 512);
+        DelayingChain chain (20000);
+        pair.chainUnderTest = std::ref (chain);
+        setUp (pair);
+        requestMeasurement (pair);
+        juce::Random random (4);
+
+        for (int i = 0; i < blocksFor (pair, 4.0) + 1; ++i)
+            pair.runBlock (noise (pair, random));
+
+        auto& post = pair.post;
+        ASSERT_EQ (post.settings.usedLatency.get(), 20000);
+        const auto roughOffset = post.settings.usedRoughLatencyOffset.get();
+
+        for (auto* p : { &pair.pre, &post })
+        {
+            p->setRateAndBufferSizeDetails (newRate, pair.blockSize);
+            p->prepareToPlay (newRate, pair.blockSize);
+        }
+
+        ASSERT_EQ (post.connection.getState(), connectionConnected);
+
+        for (int i = 0; i < (int) std::ceil (3.0 * newRate / pair.blockSize); ++i)
+            pair.runBlock (noise (pair, random));
+
+        EXPECT_EQ (post.latencyEstimator.roughOffset.get(), roughOffset);
+        EXPECT_EQ (post.measuredLatency.get(), 20000);
+        EXPECT_EQ (post.settings.usedLatency.get(), 20000);
+    }
 }
