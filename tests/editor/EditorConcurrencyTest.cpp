@@ -55,16 +55,17 @@ TEST (EditorConcurrency, WindowWorksWhileBothInstancesPlay)
     }
 
     editor.setAnalysisMode (1);   // ends on the spectrum set shared by modes 0 and 1
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    // A few blocks play the last mode, however long the audio thread takes: one that
+    // never gets there is ended by ctest's timeout.
     const int seen = blocks.load();
 
-    while (blocks.load() < seen + 4 && juce::Time::getMillisecondCounter() < deadline)
+    while (blocks.load() < seen + 4)
         juce::Thread::sleep (1);
 
     stop = true;
     audioThread.join();
 
-    EXPECT_GT (blocks.load(), seen);
     EXPECT_EQ ((int) pair.post.settings.usedLatency, 59);
     EXPECT_EQ (pair.pre.settings.getModeParameters (0).sharedParameters.generatorParameters[0].frequency, 501.0);
 }

@@ -161,10 +161,7 @@ TEST (EditorTimer, FirstTickAnnouncesANewerVersionFromTheCachedList)
     EXPECT_TRUE (editor.commonBar->updateButton.getButtonText().isEmpty());
 
     editor.timerCallback();
-
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (editor.commonBar->updateButton.getButtonText().isEmpty() && juce::Time::getMillisecondCounter() < deadline)
-        MessageLoop::runFor (20);
+    MessageLoop::runUntil ([&] { return editor.commonBar->updateButton.getButtonText().isNotEmpty(); });
 
     EXPECT_EQ (editor.commonBar->updateButton.getButtonText(), "Update available");
     cache.deleteFile();

@@ -11,11 +11,14 @@ namespace
     constexpr juce::int64 now = 1800000000000;
     const juce::String newPage = "https://example.com/download/1.4.0";
 
-    /** Stands in for the editor: its top bar and the checker it owns. */
+    /** Stands in for the editor: its top bar and the checker it owns. Its check has ten
+        minutes of patience for the server, longer than ctest lets a test run: a held
+        answer arrives however long the test takes to release it, and only cancelling
+        the request lets a close return. */
     struct NoticeOwner
     {
-        NoticeOwner (const juce::File& folder, const juce::String& address, int timeoutMs = 5000)
-            : checker (std::make_unique<UpdateCheck> (folder, address, [] { return now; }, timeoutMs),
+        NoticeOwner (const juce::File& folder, const juce::String& address)
+            : checker (std::make_unique<UpdateCheck> (folder, address, [] { return now; }, 600000),
                        [this] (const juce::String& page) { launched.add (page); return true; })
         {
             checker.showNoticeOn (window.bar);
@@ -69,9 +72,7 @@ TEST_F (UpdateCheckerConcurrency, StartReturnsWhileTheServerIsSilentAndTheNotice
 
 TEST_F (UpdateCheckerConcurrency, ClosingWhileTheServerIsSilentStopsTheFetch)
 {
-    // Ten minutes of patience for the server, longer than ctest lets the test run:
-    // only cancelling the request lets the close return.
-    auto owner = std::make_unique<NoticeOwner> (folder.get(), server.getAddress(), 600000);
+    auto owner = std::make_unique<NoticeOwner> (folder.get(), server.getAddress());
     owner->checker.start();
     server.waitForRequests (1);
 
@@ -90,10 +91,9 @@ TEST_F (UpdateCheckerConcurrency, ClosingWithTheAnswerOnItsWayDropsIt)
     server.release();
 
     // Let the worker finish and post its result without dispatching it, then close.
-    for (int i = 0; i < 500 && owner->checker.isRunning(); ++i)
+    while (owner->checker.isRunning())
         juce::Thread::sleep (10);
 
-    ASSERT_FALSE (owner->checker.isRunning());
     EXPECT_TRUE (folder.cacheFile().existsAsFile());
     owner.reset();
 

@@ -158,7 +158,8 @@ TEST (PreInstanceGenerators, APublishedFilePlaysOnceTheLoaderHasDecodedIt)
 
     // Silence while it loads (never the input), then the file at its level, resampled
     // from 44.1 kHz (the resampler's filter rings for a few samples after its start).
-    for (int attempt = 0; attempt < 2000; ++attempt)
+    // However long the loader takes: a file that never plays is ended by ctest's timeout.
+    for (;;)
     {
         const auto blocks = runPre (pair, 1, 0);
 
@@ -172,6 +173,4 @@ TEST (PreInstanceGenerators, APublishedFilePlaysOnceTheLoaderHasDecodedIt)
 
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
-
-    FAIL() << "the file never played";
 }

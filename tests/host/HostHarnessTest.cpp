@@ -126,9 +126,9 @@ TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
     int passedBeforePairing = 0, silentBlocks = 0, risingBlocks = 0, fullAfterRise = 0;
     const auto blockMs = 1000.0 * blockSize / sampleRate;
     auto next = juce::Time::getMillisecondCounterHiRes();
-    const auto giveUp = next + 60000.0;   // only a hang; a fade-in takes a second
 
-    while (fullAfterRise < 10 && juce::Time::getMillisecondCounterHiRes() < giveUp)
+    // However long the pairing takes: a fade-in that never ends is ended by ctest's timeout.
+    while (fullAfterRise < 10)
     {
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, blockSize);
@@ -155,5 +155,4 @@ TEST (HostHarness, PreAndPostInstancesPairInsideTheHostProcess)
     EXPECT_GT (passedBeforePairing, 0);
     EXPECT_EQ (silentBlocks, 24000 / blockSize);   // whole blocks within the fade-in's 0.5 s of silence at 48 kHz
     EXPECT_GT (risingBlocks, 0);
-    EXPECT_EQ (fullAfterRise, 10);
 }

@@ -31,10 +31,11 @@ namespace
             unsetenv ("VARNIC_OPENED");
         }
 
-        /** "<argument count>\n<first argument>", once the opener has run (waits at most 5 s). */
+        /** "<argument count>\n<first argument>", once the opener has run, however long
+            that takes. */
         juce::String waitForRecord() const
         {
-            for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
+            while (! record.existsAsFile())
                 juce::Thread::sleep (10);
 
             return record.loadFileAsString();

@@ -26,18 +26,16 @@ juce::AudioBuffer<float> FilePort::render (int numChannels, int numSamples, bool
     return GeneratorRender::render (generator, numChannels, numSamples, add, input, 64);
 }
 
-bool FilePort::waitForSound (int numChannels)
+void FilePort::waitForSound (int numChannels)
 {
-    for (int attempt = 0; attempt < 2000; ++attempt)
+    for (;;)
     {
         const auto block = render (numChannels, 64);
 
         for (int c = 0; c < numChannels; ++c)
             if (block.getMagnitude (c, 0, 64) > 0.0f)
-                return true;
+                return;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
-
-    return false;
 }

@@ -12,8 +12,8 @@ struct FilePort
 
     juce::AudioBuffer<float> render (int numChannels, int numSamples, bool add = false, float input = 0.25f);
 
-    /** Renders silent-input blocks until the file sounds; false after 10 s. */
-    bool waitForSound (int numChannels = 2);
+    /** Renders silent-input blocks until the file sounds, however long the loader takes. */
+    void waitForSound (int numChannels = 2);
 
     double sampleRate;
     SignalGeneratorParameter record;

@@ -658,7 +658,7 @@ TEST_F (AudioOnlyStreamTest, OnlyFormatsTheReadersDecodeReachThem)
             port.choose (file.getFullPathName(), 1.0, 1.0);
 
             if (c.reason.isEmpty())
-                EXPECT_TRUE (port.waitForSound());
+                port.waitForSound();
             else
                 EXPECT_EQ (log.waitForLine ({ file.getFullPathName(), c.reason }),
                            "SignalGenerator cannot play \"" + file.getFullPathName() + "\": " + c.reason);

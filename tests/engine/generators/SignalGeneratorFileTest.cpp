@@ -108,7 +108,7 @@ TEST (SignalGeneratorFile, PlaysFromTheStartOfEveryInterval)
                                                     testCase.fileSamples, testCase.bits, cosines (fs));
         FilePort port (fs);
         port.choose (file.getFullPathName(), testCase.level, testCase.interval);
-        ASSERT_TRUE (port.waitForSound());
+        port.waitForSound();
         port.generator.restart();
 
         constexpr float input = 0.25f;
@@ -157,7 +157,7 @@ TEST (SignalGeneratorFile, PlaysAtTheHostRateWhateverTheFileRate)
                                                     [&] (int n, int) { return (float) (0.9 * std::sin (2.0 * pi * 250.0 * n / testCase.fileRate)); });
         FilePort port (testCase.hostRate);
         port.choose (file.getFullPathName(), level, 2.0 * seconds);
-        ASSERT_TRUE (port.waitForSound());
+        port.waitForSound();
         port.generator.restart();
 
         const auto out = port.render (1, (int) (2.0 * seconds * testCase.hostRate));
@@ -226,13 +226,13 @@ TEST (SignalGeneratorFile, UnplayableFilesAreRefusedSilentlyForTheAudioAndWithAR
         // A good file plays first, so that silence afterwards means the refusal, not nothing.
         FilePort port (fs);
         port.choose (validWav.getFullPathName(), 1.0, 1.0);
-        ASSERT_TRUE (port.waitForSound());
+        port.waitForSound();
 
         port.choose (file.getFullPathName(), 1.0, 1.0);
 
         if (juce::String (testCase.reason).isEmpty())
         {
-            EXPECT_TRUE (port.waitForSound());
+            port.waitForSound();
             EXPECT_TRUE (log.getLines().isEmpty()) << log.getLines().joinIntoString ("\n");
             continue;
         }
@@ -272,10 +272,7 @@ TEST (SignalGeneratorFile, ControlCharactersOfAPathAreEscapedInItsLogLine)
             return whyNot;
 
         port.choose (file.getFullPathName(), 1.0, 1.0);
-
-        for (;;)
-            if (const auto line = log.waitForLine ({ "SignalGenerator cannot play" }); line.isNotEmpty())
-                return line;
+        return log.waitForLine ({ "SignalGenerator cannot play" });
     };
 
     // The generator's threads run already; no new one starts.
@@ -312,7 +309,7 @@ TEST (SignalGeneratorFile, RestartPlaysTheFileFromItsBeginning)
 
     FilePort port (fs);
     port.choose (file.getFullPathName(), 1.0, 1.0);
-    ASSERT_TRUE (port.waitForSound());
+    port.waitForSound();
     port.render (1, 1000);   // part way into the file
 
     port.generator.restart();
@@ -330,12 +327,12 @@ TEST (SignalGeneratorFile, ANewFileSilencesTheOldOneUntilItArrives)
 
     FilePort port (fs);
     port.choose (first.getFullPathName(), 1.0, 1.0);
-    ASSERT_TRUE (port.waitForSound());
+    port.waitForSound();
 
     port.choose (second.getFullPathName(), 1.0, 1.0);
     bool arrived = false;
 
-    for (int attempt = 0; attempt < 2000 && ! arrived; ++attempt)
+    while (! arrived)
     {
         const auto block = port.render (1, 64);
 
@@ -347,8 +344,6 @@ TEST (SignalGeneratorFile, ANewFileSilencesTheOldOneUntilItArrives)
 
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
-
-    EXPECT_TRUE (arrived);
 }
 
 TEST (SignalGeneratorFile, KeepsItsFileAcrossTypeChangesAndReloadsItForANewRate)
@@ -359,7 +354,7 @@ TEST (SignalGeneratorFile, KeepsItsFileAcrossTypeChangesAndReloadsItForANewRate)
 
     FilePort port (fs);
     port.choose (file.getFullPathName(), 1.0, 1.0);
-    ASSERT_TRUE (port.waitForSound());
+    port.waitForSound();
 
     // Away to a sine and back: the decoded file plays at once.
     auto sine = port.record;
@@ -376,7 +371,7 @@ TEST (SignalGeneratorFile, KeepsItsFileAcrossTypeChangesAndReloadsItForANewRate)
 
     // A new host rate: decoded again, twice as long at twice the rate.
     port.generator.prepareToPlay (2.0 * fs);
-    ASSERT_TRUE (port.waitForSound());
+    port.waitForSound();
     port.generator.restart();
     const auto out = port.render (1, 16000);
 
@@ -395,5 +390,5 @@ TEST (SignalGeneratorFile, TurningToTheFileARestoredRecordNamesPlaysIt)
     port.record.setFilename (file.getFullPathName());
 
     port.choose (file.getFullPathName(), 1.0, 1.0);
-    EXPECT_TRUE (port.waitForSound());
+    port.waitForSound();
 }

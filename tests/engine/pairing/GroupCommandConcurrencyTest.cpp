@@ -13,9 +13,7 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
 {
     constexpr int group = 5;
     constexpr juce::int32 plainBits[] = { inputSwitchChanged, sharedParametersChanged, startNoiseBurst };
-    // Goals for an ordinary machine; a loaded one stops at the time budget below, and the
-    // checks then need only enough meetings to have happened at all.
-    constexpr int numPairs = 20000, minPlainPosts = 5000, leastPairs = 100, leastPlainPosts = 100;
+    constexpr int numPairs = 20000, minPlainPosts = 5000;
     auto& tables = GroupTables::getInstance();
     tables.takeCommand (group);
 
@@ -99,8 +97,8 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
     });
 
     // Each pair waits until its newer bit was taken. Pairs go on until the plain bits have
-    // met the taker often enough too, however the threads are scheduled, or until the
-    // 20 s budget is spent.
+    // met the taker often enough too, however the threads are scheduled: a lost bit leaves
+    // its round waiting until ctest's timeout ends it.
     const auto enoughPlainPosts = [&]
     {
         return std::all_of (std::begin (posted), std::end (posted), [] (auto& count) { return count.load() >= minPlainPosts; });
@@ -110,9 +108,7 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
 
     std::thread generatorPoster ([&]
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while ((pairsPosted < numPairs || ! enoughPlainPosts()) && juce::Time::getMillisecondCounter() < deadline)
+        while (pairsPosted < numPairs || ! enoughPlainPosts())
         {
             const auto round = pairsPosted++;
             pairRound = round;
@@ -123,14 +119,8 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
 
             tables.postCommand (group, newerOf (round));
 
-            // A newer bit still there after ten seconds was lost (a stall lasts milliseconds).
-            const auto roundDeadline = juce::Time::getMillisecondCounter() + 10000;
-
-            while (newerTakenInRound.load() != round && juce::Time::getMillisecondCounter() < roundDeadline)
+            while (newerTakenInRound.load() != round)
                 std::this_thread::yield();
-
-            if (newerTakenInRound.load() != round)
-                break;
         }
     });
 
@@ -144,12 +134,9 @@ TEST (GroupCommandConcurrency, EveryPostedBitIsTakenExactlyOnce)
         EXPECT_EQ (taken[b].load(), posted[b].load()) << "bit 0x" << std::hex << plainBits[b];
 
     EXPECT_FALSE (takenUnposted.load());
-    EXPECT_GE (pairsPosted, leastPairs);
     EXPECT_EQ (newerTaken.load(), pairsPosted);
     EXPECT_LE (olderTaken.load(), pairsPosted);
     EXPECT_FALSE (misordered.load());
     EXPECT_FALSE (bothInOneWord.load());
-    for (auto& count : posted)
-        EXPECT_GE (count.load(), leastPlainPosts);
     EXPECT_EQ (tables.takeCommand (group), 0);
 }

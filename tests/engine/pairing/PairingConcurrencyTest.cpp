@@ -127,11 +127,10 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
     auto& tables = GroupTables::getInstance();
 
     // At least 400 records, and until enough audio has crossed however loaded the
-    // machine is, within a bound.
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    // machine is: audio that stops crossing is ended by ctest's timeout.
     const auto enoughTraffic = [&] { return preBlocks > 200 && postBlocks > 200 && framesSeen > 20000; };
 
-    for (int k = 1; k <= 400 || (! enoughTraffic() && juce::Time::getMillisecondCounter() < deadline); ++k)
+    for (int k = 1; k <= 400 || ! enoughTraffic(); ++k)
     {
         fillRecord (record, k);
         tables.groupSharedParameters[3].write (record);
@@ -153,6 +152,5 @@ TEST (PairingConcurrency, FramesAndRecordsCrossIntactBetweenAudioThreads)
 
     EXPECT_FALSE (tornRecord.load());
     EXPECT_FALSE (brokenFrames.load());
-    EXPECT_TRUE (enoughTraffic());
     EXPECT_EQ (pair.pre.connection.getState(), connectionConnected);
 }

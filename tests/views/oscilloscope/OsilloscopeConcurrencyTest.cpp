@@ -37,6 +37,9 @@ TEST (OsilloscopeConcurrency, PaintReadsWhatTheWorkerAndTheMessageThreadWrite)
         signal[i] = 0.8f * (float) std::sin (0.05 * (double) i);
 
     const auto frames4 = AnalysisFrames::dualMono (signal, signal);
+
+    // For 600 ms, and until the render thread has painted a few times however slowly it
+    // is scheduled: one that never paints is ended by ctest's timeout.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (600);
 
     for (int turn = 0; std::chrono::steady_clock::now() < end || frames < 8; ++turn)
@@ -53,12 +56,8 @@ TEST (OsilloscopeConcurrency, PaintReadsWhatTheWorkerAndTheMessageThreadWrite)
         rig.scope->setSize (rig.width() - turn % 40, rig.height());
 
         rig.feed (frames4);
-
-        if (std::chrono::steady_clock::now() > end + std::chrono::seconds (10))
-            break;
     }
 
     stop = true;
     render.join();
-    EXPECT_GE (frames.load(), 8);
 }
