@@ -84,14 +84,13 @@ TEST (SpectrumAnalyzerConcurrency, MessageThreadChangesTheViewWhileItIsPainted)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
+    // The render thread goes on rendering frames after the last change.
     const auto before = frames.load();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
 
-    while (frames.load() < before + 3 && std::chrono::steady_clock::now() < end)
+    while (frames.load() < before + 3)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     done = true;
     audio.join();
     render.join();
-    EXPECT_GE (frames.load(), before + 3);
 }

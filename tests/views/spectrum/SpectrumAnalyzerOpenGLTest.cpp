@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 TEST (SpectrumAnalyzerOpenGL, RendersThroughARealContextAndClosesCleanly)
 {
     // On the X server of the test run (Xvfb with Mesa): the view in a window on the
@@ -27,16 +25,7 @@ TEST (SpectrumAnalyzerOpenGL, RendersThroughARealContextAndClosesCleanly)
     window.setVisible (true);
 
     // Frames counted by paint, which only the context's render thread calls here.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (15);
-    int painted = 0;
-
-    while (painted < 3 && std::chrono::steady_clock::now() < end)
-    {
-        MessageLoop::runFor (20);
-        painted = std::max (painted, view->fpsCounter.frameCount.load());
-    }
-
-    EXPECT_GE (painted, 3) << "the context rendered no frames";
+    MessageLoop::runUntil ([&] { return view->fpsCounter.frameCount.load() >= 3; });
 
     // The render thread may be inside paint: the view stops its worker, detaches the
     // context and only then lets its members go.
