@@ -11,7 +11,8 @@
 // the rate in kHz given as the argument, as a percentage of the block's real-time
 // duration, next to the target percentage: by the clock, and by the time the thread
 // ran (which a busy machine does not inflate). The coarse phase decimates the rings by
-// 25 at 48 kHz and by 376 at 768 kHz.
+// 25 at 48 kHz and by 376 at 768 kHz. The block that starts a measurement, or takes a
+// request to prepare the estimator again, prepares it on the audio thread too.
 
 namespace
 {
@@ -67,8 +68,9 @@ namespace
         return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
     }
 
-    // Holds the countdown at one point of the measurement, so every block runs that phase.
-    void runPhase (benchmark::State& state, double secondsBeforeTheEnd)
+    // Holds the countdown at one point of the measurement, so every block runs that phase;
+    // 'raise' is called before each block.
+    void runPhase (benchmark::State& state, double secondsBeforeTheEnd, void (*raise) (VarnicAudioProcessor&) = nullptr)
     {
         const auto sampleRate = 1000.0 * (double) state.range (0);
         MeasuringPost post (sampleRate);
@@ -86,6 +88,9 @@ namespace
 
         for (auto _ : state)
         {
+            if (raise != nullptr)
+                raise (post.pair.post);
+
             post.processBlock();
             post.pair.post.measurementCountdown = countdown;
         }
@@ -103,5 +108,17 @@ namespace
 static void postBlockInCoarsePhase (benchmark::State& state) { runPhase (state, 2.0); }
 static void postBlockInFinePhase (benchmark::State& state)   { runPhase (state, 0.5); }
 
+static void postBlockStartingAMeasurement (benchmark::State& state)
+{
+    runPhase (state, 2.0, [] (VarnicAudioProcessor& post) { post.startLatencyMeasurementRequest.exchange (true); });
+}
+
+static void postBlockPreparingTheEstimator (benchmark::State& state)
+{
+    runPhase (state, 2.0, [] (VarnicAudioProcessor& post) { post.latencyEstimator.requestPrepare(); });
+}
+
 BENCHMARK (postBlockInCoarsePhase)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);
 BENCHMARK (postBlockInFinePhase)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);
+BENCHMARK (postBlockStartingAMeasurement)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);
+BENCHMARK (postBlockPreparingTheEstimator)->Unit (benchmark::kMicrosecond)->ArgName ("kHz")->Arg (48)->Arg (192)->Arg (384)->Arg (768);

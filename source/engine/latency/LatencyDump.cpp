@@ -3,6 +3,7 @@
 #include "platform/DetachedThread.h"
 #include "platform/ModuleLifetime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,7 +31,7 @@ void LatencyDump::prepareToPlay (int maxRingLength)
     copies->bypassed.resize (copies->processed.size());
 }
 
-bool LatencyDump::capture (const float* processed, const float* bypassed, int ringLength) noexcept
+bool LatencyDump::capture (const float* processed, const float* bypassed, int ringLength, int written) noexcept
 {
     auto& c = *copies;
 
@@ -38,8 +39,16 @@ bool LatencyDump::capture (const float* processed, const float* bypassed, int ri
         return false;
 
     c.length = juce::jlimit (0, (int) c.processed.size(), ringLength);
-    std::copy_n (processed, c.length, c.processed.begin());
-    std::copy_n (bypassed, c.length, c.bypassed.begin());
+    const auto numWritten = juce::jlimit (0, c.length, written);
+
+    const auto copyRing = [&] (const float* ring, std::vector<float>& copy)
+    {
+        std::copy_n (ring, numWritten, copy.begin());
+        std::fill_n (copy.begin() + numWritten, c.length - numWritten, 0.0f);
+    };
+
+    copyRing (processed, c.processed);
+    copyRing (bypassed, c.bypassed);
 
     c.stage.store (Copies::captured, std::memory_order_release);
     return true;

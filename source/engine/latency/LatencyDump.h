@@ -35,9 +35,11 @@ public:
     /** Message thread, processing stopped: room for rings of up to this length. */
     void prepareToPlay (int maxRingLength);
 
-    /** Audio thread: copies both rings (up to the prepared length) for writing.
-        Returns false, copying nothing, while the previous copy waits to be written. */
-    bool capture (const float* processed, const float* bypassed, int ringLength) noexcept;
+    /** Audio thread: copies both rings (up to the prepared length) for writing, their
+        first 'written' positions as they are and zeros for the rest, which hold nothing
+        captured yet. Returns false, copying nothing, while the previous copy waits to be
+        written. */
+    bool capture (const float* processed, const float* bypassed, int ringLength, int written) noexcept;
 
 private:
     // Shared with the writer, which may still be writing them when the dump goes.

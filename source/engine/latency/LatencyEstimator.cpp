@@ -57,8 +57,9 @@ void LatencyEstimator::prepare (float newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     ringLength = std::min (ringLengthFor (newSampleRate), getRingCapacity());
-    std::fill_n (ringProcessed.begin(), ringLength, 0.0f);
-    std::fill_n (ringBypassed.begin(), ringLength, 0.0f);
+
+    // The rings are not cleared: at the highest rates that alone would take longer than a
+    // block. What was written since prepare is counted, and only that is read.
     writeIndexProcessed = 0;
     writeIndexBypassed = 0;
     samplesWritten = 0;

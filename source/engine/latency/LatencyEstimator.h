@@ -3,6 +3,7 @@
 #include "LagHistogram.h"
 #include "engine/RelaxedAtomic.h"
 
+#include <algorithm>
 #include <atomic>
 #include <complex>
 #include <memory>
@@ -44,7 +45,8 @@ public:
     /** Message thread, processing stopped: sizes the rings for the rate, then prepares. */
     void prepareToPlay (double newSampleRate);
 
-    /** Empties the rings and the statistics for a rate; decimation 1, rough offset 0.
+    /** Empties the rings (nothing counts as written) and the statistics for a rate;
+        decimation 1, rough offset 0.
         Never allocates: a rate needing longer rings than prepareToPlay sized gets the
         longest rings there are. */
     void prepare (float newSampleRate) noexcept;
@@ -97,6 +99,10 @@ public:
     const float* getRingProcessed() const noexcept  { return ringProcessed.data(); }
     const float* getRingBypassed() const noexcept   { return ringBypassed.data(); }
     int getRingCapacity() const noexcept            { return (int) ringProcessed.size(); }
+
+    /** Ring positions from index 0 written since prepare (each ring is written from index 0
+        on and wraps); the rest hold whatever was there before. */
+    int getRingWritten() const noexcept             { return (int) std::min (samplesWritten, (juce::int64) ringLength); }
 
     /** Ring samples for a rate: two capture lengths plus one transform; a rate that is
         not positive gets one transform, one above the highest supported rate the ring for that. */

@@ -108,5 +108,5 @@ void LatencyMeasurement::apply (int lag, double sampleRate) noexcept
 bool LatencyMeasurement::captureDump() noexcept
 {
     return dump.capture (latencyEstimator.getRingProcessed(), latencyEstimator.getRingBypassed(),
-                         latencyEstimator.getRingLength());
+                         latencyEstimator.getRingLength(), latencyEstimator.getRingWritten());
 }

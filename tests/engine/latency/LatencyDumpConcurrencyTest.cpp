@@ -22,7 +22,7 @@ namespace
 
         const float sample[] = { 0.5f };
         dump->prepareToPlay (1);
-        ASSERT_TRUE (dump->capture (sample, sample, 1));
+        ASSERT_TRUE (dump->capture (sample, sample, 1, 1));
 
         while (! disk->isBlocking())
             MessageLoop::runFor (10);

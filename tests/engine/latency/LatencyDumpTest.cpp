@@ -44,8 +44,8 @@ TEST (LatencyDump, WritesOnlyARegularFileOfItsName)
         const LogCapture log;
         LatencyDump dump;
         dump.prepareToPlay (3);
-        ASSERT_TRUE (dump.capture (processed, bypassed, 3));
-        MessageLoop::runUntil ([&] { return dump.capture (processed, bypassed, 3); });
+        ASSERT_TRUE (dump.capture (processed, bypassed, 3, 3));
+        MessageLoop::runUntil ([&] { return dump.capture (processed, bypassed, 3, 3); });
         MessageLoop::runFor (1);   // a refusal reaches the log through the message loop
 
         const auto refusals = log.getLines().joinIntoString ("\n");
@@ -152,11 +152,11 @@ TEST (LatencyDump, AFailedWriteOrCloseIsLoggedWithItsReason)
         const LogCapture log;
         auto dump = std::make_unique<LatencyDump> (FailingDisk::opener (disk));
         dump->prepareToPlay (c.lines);
-        ASSERT_TRUE (dump->capture (processed.data(), bypassed.data(), c.lines));
+        ASSERT_TRUE (dump->capture (processed.data(), bypassed.data(), c.lines, c.lines));
 
         // The writer is through once a capture is taken again; the dump goes before its
         // timer hands that one on, and the log line reaches the log through the message loop.
-        while (! dump->capture (processed.data(), bypassed.data(), c.lines))
+        while (! dump->capture (processed.data(), bypassed.data(), c.lines, c.lines))
             MessageLoop::runFor (10);
 
         dump.reset();

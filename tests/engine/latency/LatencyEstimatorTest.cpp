@@ -170,6 +170,55 @@ TEST (LatencyEstimator, CoarseSearchThenFineSearchFindLagsBeyondTheFineWindow)
     }
 }
 
+// A prepared estimator does not clear its rings: what they held before must not reach an
+// estimate. One whose rings (and group means) held other noise estimates block by block as
+// a fresh one does, while decimating and in a fine search, both while their windows still
+// reach back past what was written.
+TEST (LatencyEstimator, WhatTheRingsHeldBeforePrepareNeverReachesAnEstimate)
+{
+    constexpr float sampleRate = 44100.0f;
+    LatencyEstimator fresh, reused;
+    DelayedNoisePair before (3000, longBlock, 1.0f, 2);
+    reused.prepareForMeasurement (sampleRate);
+
+    for (int i = 0; i < 24; ++i)
+    {
+        before.next (longBlock);
+        reused.process (before.getProcessed(), before.getBypassed(), longBlock);
+    }
+
+    ASSERT_NE (reused.getRingProcessed()[reused.getRingLength() - 1], 0.0f);
+
+    DelayedNoisePair noise (1000);
+    int differing = 0;
+
+    const auto feed = [&] (int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            noise.next (512);
+            // The smoothed lag stays over a prepare until the first estimate: only the most
+            // frequent lag is compared, and an estimate of each block.
+            differing += fresh.process (noise.getProcessed(), noise.getBypassed(), 512).first
+                      != reused.process (noise.getProcessed(), noise.getBypassed(), 512).first;
+            differing += fresh.getNumEstimates() != reused.getNumEstimates();
+            differing += fresh.estimateLag() != reused.estimateLag();
+        }
+    };
+
+    for (auto* e : { &fresh, &reused })
+        e->prepareForMeasurement (sampleRate);
+
+    feed (4);
+
+    for (auto* e : { &fresh, &reused })
+        e->restart (1000);
+
+    feed (20);
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (fresh.getNumEstimates(), 20);
+}
+
 TEST (LatencyEstimator, FineSearchWithoutOffsetCannotReachALongLag)
 {
     LatencyEstimator estimator;
@@ -239,7 +288,7 @@ TEST (LatencyEstimator, RequestsAreCarriedOutByTheNextBlock)
           [] (const auto& e) { EXPECT_EQ (e.getAnalysedSamples(), 0);
                                EXPECT_EQ (e.roughOffset.get(), 0);
                                EXPECT_EQ (e.getRingLength(), 92296);
-                               EXPECT_EQ (e.getRingProcessed()[100], 0.0f); },
+                               EXPECT_EQ (e.getRingWritten(), 0); },
           true },
     };
 

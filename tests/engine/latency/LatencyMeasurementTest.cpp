@@ -232,3 +232,52 @@ TEST (LatencyMeasurement, DumpIsWrittenOffTheAudioThread)
     EXPECT_EQ (lines[5119], juce::String::formatted ("%e\t%e", last, last));
     EXPECT_EQ (lines[5120], "0.000000e+00\t0.000000e+00");
 }
+
+// The rings are not cleared when the estimator is prepared: what an earlier capture left in
+// them shows in the dump as zeros, as an empty ring's would.
+TEST (LatencyMeasurement, DumpShowsZerosWhereNothingWasCapturedSincePrepare)
+{
+    // Each leaves the next block the first one captured.
+    const struct { const char* name; std::function<void (Rig&, DelayedNoisePair&)> prepare; } cases[] = {
+        { "a measurement starts", [] (auto& rig, auto& noise)
+          {
+              rig.measurement.start (rig.sampleRate);
+              rig.runSeconds (noise, 512, LatencyMeasurement::settleSeconds);
+          } },
+        { "the estimator is prepared again", [] (auto& rig, auto&) { rig.estimator.requestPrepare(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedDumpFolder dumpFolder;
+        Rig rig (44100.0);
+        DelayedNoisePair noise (0);
+
+        // Noise in every ring position first.
+        rig.runSeconds (noise, 512, 3.0);
+        const auto ringLength = rig.estimator.getRingLength();
+        ASSERT_NE (rig.estimator.getRingProcessed()[ringLength - 1], 0.0f);
+
+        c.prepare (rig, noise);
+        rig.run (noise, 512, 10);
+        const auto captured = (int) rig.estimator.getAnalysedSamples();
+        ASSERT_EQ (captured, 5120);
+
+        ASSERT_TRUE (rig.measurement.captureDump());
+        MessageLoop::runUntil ([&] { return rig.measurement.captureDump(); });
+
+        const auto text = dumpFolder.getDumpFile().loadFileAsString();
+        ASSERT_EQ (text.length() - text.removeCharacters ("\n").length(), ringLength);
+        const auto lines = juce::StringArray::fromLines (text);
+        const auto last = (double) noise.getProcessed()[511];
+        EXPECT_EQ (lines[captured - 1], juce::String::formatted ("%e\t%e", last, last));
+
+        int stale = 0;
+
+        for (int i = captured; i < ringLength; ++i)
+            stale += lines[i] != "0.000000e+00\t0.000000e+00";
+
+        EXPECT_EQ (stale, 0) << "first: " << lines[captured];
+    }
+}
