@@ -139,7 +139,10 @@ TEST_F (HostedEditor, MatchGainMatchesTheLevelsAtEveryRate)
         HostEditorWindow window (*pair.post);
         ASSERT_TRUE (window.isOpen());
         window.captureUncovered ([] (auto& i) { return showsConnectedWindow (i, 1.0f, true); });
-        MessageLoop::runFor (400);   // the editor's timer has set the button's state
+        // The button starts enabled; a tick of the editor's timer sets it by the rate. A
+        // click before the first tick would pass whatever the rate, never fail a right
+        // build: the controls' own test drives the ticks one by one.
+        MessageLoop::runFor (400);
 
         // Then the mute button: once the post is heard, the click before it has been taken too.
         window.click (matchGainButton);
